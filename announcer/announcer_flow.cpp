@@ -1,0 +1,6 @@
+// Placeholder flow until the milestone decision is built.
+#include "announcer/announcer.h"
+
+AnnouncerState announcer;
+
+void RunAnnouncer() {}

@@ -1,0 +1,4 @@
+// The one session record of the run.
+#include "doorkit/session.h"
+
+DoorSession doorSession;

@@ -1,0 +1,146 @@
+// DOS file services on Linux files, shared by every machine: DOS names, the
+// read-only attribute and DOS error codes. Only this file knows errno for files.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos/dos_names.h"
+#include "platform/platform.h"
+
+namespace {
+
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return dosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dosTooManyOpenFiles;
+    case EBADF:
+      return dosInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dosWriteFault;
+    default:
+      return dosAccessDenied;
+  }
+}
+
+// ENOENT for a name whose directory is missing is DOS error 3, not 2.
+int MissingError(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return dosFileNotFound;
+  struct stat st;
+  std::string dir = path.substr(0, slash);
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dosPathNotFound;
+  return dosFileNotFound;
+}
+
+int OpenError(const std::string& path, int err) {
+  if (err == ENOENT) return MissingError(path);
+  return DosErrorFromErrno(err);
+}
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+}  // namespace
+
+int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
+  std::string path = HostPathFor(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+  if (S_ISDIR(st.st_mode)) return dosAccessDenied;
+  // Root may write anything; DOS may not write a read-only file.
+  if (access != dosReadOnly && IsReadOnly(st)) return dosAccessDenied;
+  int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return OpenError(path, errno);
+  handle = fd;
+  return dosOk;
+}
+
+int DosCreate(std::string_view name, DosHandle& handle) {
+  std::string path = HostPathFor(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) {
+    return dosAccessDenied;
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return OpenError(path, errno);
+  handle = fd;
+  return dosOk;
+}
+
+int DosOpenAppend(std::string_view name, DosHandle& handle) {
+  std::string path = HostPathFor(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return dosAccessDenied;
+  // O_APPEND keeps each record of two nodes appending at once whole.
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return OpenError(path, errno);
+  handle = fd;
+  return dosOk;
+}
+
+int DosClose(DosHandle handle) {
+  if (handle < 0) return dosInvalidHandle;
+  if (close(handle) != 0) return DosErrorFromErrno(errno);
+  return dosOk;
+}
+
+int DosDelete(std::string_view name) {
+  std::string path = HostPathFor(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return dosAccessDenied;
+  if (unlink(path.c_str()) != 0) return OpenError(path, errno);
+  return dosOk;
+}
+
+int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) {
+  bytesRead = 0;
+  char* out = static_cast<char*>(buffer);
+  while (bytesRead < maxBytes) {
+    ssize_t got = read(handle, out + bytesRead, maxBytes - bytesRead);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno == EISDIR ? dosAccessDenied : errno == EBADF ? dosInvalidHandle : dosReadFault;
+    }
+    if (got == 0) break;
+    bytesRead += static_cast<size_t>(got);
+  }
+  return dosOk;
+}
+
+int DosWrite(DosHandle handle, const void* data, size_t bytes) {
+  const char* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < bytes) {
+    ssize_t put = write(handle, in + done, bytes - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? dosInvalidHandle : dosWriteFault;
+    }
+    if (put == 0) return dosWriteFault;
+    done += static_cast<size_t>(put);
+  }
+  return dosOk;
+}
+
+int DosFileSize(DosHandle handle, uint32_t& bytes) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
+  bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  return dosOk;
+}

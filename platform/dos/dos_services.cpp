@@ -1,0 +1,82 @@
+// DOS services that every machine provides the same way on top of its hooks:
+// console writes, time and date, the end of the program and run-time errors.
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+void (*runErrorHook)() = nullptr;
+
+const char* DosErrorName(int code) {
+  switch (code) {
+    case dosFileNotFound:
+      return "file not found";
+    case dosPathNotFound:
+      return "path not found";
+    case dosTooManyOpenFiles:
+      return "too many open files";
+    case dosAccessDenied:
+      return "file access denied";
+    case dosInvalidHandle:
+      return "invalid file handle";
+    case dosReadFault:
+      return "disk read error";
+    case dosWriteFault:
+      return "disk write error";
+    default:
+      return "I/O error";
+  }
+}
+
+}  // namespace
+
+void SetRunErrorHook(void (*hook)()) { runErrorHook = hook; }
+
+void RunTimeError(int dosCode) {
+  if (void (*hook)() = runErrorHook) {
+    runErrorHook = nullptr;  // a failure inside the hook must not loop
+    hook();
+  }
+  std::string line = "Runtime error " + std::to_string(dosCode) + ": " + DosErrorName(dosCode) + ".";
+  if (!MachineConsoleOut(line + "\r\n") || !MachineConsoleFlush()) MachineReportError(line);
+  MachineExit(dosCode);
+}
+
+void ConsoleWrite(std::string_view bytes) {
+  MachinePoll();
+  if (!MachineConsoleOut(bytes)) RunTimeError(dosWriteFault);
+}
+
+void ConsoleWriteLine(std::string_view bytes) {
+  ConsoleWrite(bytes);
+  ConsoleWrite("\r\n");
+}
+
+void ConsoleFlush() {
+  if (!MachineConsoleFlush()) RunTimeError(dosWriteFault);
+}
+
+void DosGetTime(DosTime& time) {
+  MachinePoll();
+  MachineGetTime(time);
+}
+
+void DosGetDate(DosDate& date) {
+  MachinePoll();
+  MachineGetDate(date);
+}
+
+std::string ProgramPath() { return std::string(MachineProgramPath()); }
+
+void DosExit(int exitCode) { MachineExit(exitCode); }
+
+// A 32-bit linear congruential generator with a fixed seed, so every run
+// draws the same sequence.
+uint16_t RandomBelow(uint16_t bound) {
+  static uint32_t state = 0;
+  if (bound == 0) return 0;
+  state = state * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(state) * bound) >> 32);
+}

@@ -1,0 +1,33 @@
+// What each machine (host or scripted) provides to the layers that all
+// machines share (platform/dos/, platform/pc/). Internal to platform/.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// Runs before every platform operation: the machine brings its clock and its
+// devices up to date, and the PC delivers a pending interrupt.
+void MachinePoll();
+
+// The BIOS tick count as the timer interrupt would have left it by now.
+uint32_t MachineTicks();
+
+// The BIOS wait service: let this many microseconds pass.
+void MachineWaitMicroseconds(uint64_t microseconds);
+
+// Raw bytes to the local console; false when the write failed.
+bool MachineConsoleOut(std::string_view bytes);
+bool MachineConsoleFlush();
+
+// Last-resort report when the console itself cannot be written.
+void MachineReportError(std::string_view line);
+
+[[noreturn]] void MachineExit(int exitCode);
+
+void MachineGetTime(DosTime& time);
+void MachineGetDate(DosDate& date);
+std::string_view MachineProgramPath();
+
+constexpr uint32_t ticksPerDay = 1573040;  // 0x1800B0, as the BIOS counts a day

@@ -1,0 +1,50 @@
+// The scripted machine: the PC for tests. A virtual BIOS tick count that the
+// test sets and advances, captured console output, files in a temporary
+// directory, a fixed clock and date, and the program's end as an exception
+// that Run catches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace scripted {
+
+// Thrown by DosExit on the scripted machine.
+struct ProgramEnded {
+  int exitCode;
+};
+
+// Power-on state: a fresh temporary directory as the current directory, the
+// tick count at 0, the clock at 14:05:09.00 on 7 March 1991, an empty console.
+void Reset();
+const std::string& Directory();
+
+// Runs program until it returns (result -1) or ends the program (its exit code).
+int Run(const std::function<void()>& program);
+
+void WriteFile(const std::string& name, std::string_view bytes);
+std::string ReadFile(const std::string& name);  // empty when missing
+bool FileIsThere(const std::string& name);
+
+void SetTicks(uint32_t ticks);
+uint32_t Ticks();
+void AdvanceTicks(uint32_t ticks);  // wraps at midnight as the BIOS does
+// How far every read of the tick count moves the clock on (0: it stands).
+void SetTicksPerPoll(uint32_t ticks);
+
+void SetTime(const DosTime& time);
+void SetDate(const DosDate& date);
+void SetProgramPath(const std::string& dosPath);
+
+const std::string& Console();
+void ClearConsole();
+void FailConsoleWrites(bool fail);
+
+// Microseconds the BIOS wait service was asked for, in total.
+uint64_t WaitedMicroseconds();
+
+}  // namespace scripted

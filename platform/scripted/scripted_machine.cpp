@@ -1,0 +1,126 @@
+// The scripted machine's clock, console, files and end of the program.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine.h"
+#include "platform/scripted/scripted.h"
+
+namespace {
+
+struct ScriptedState {
+  std::string directory;
+  std::string console;
+  bool failConsole = false;
+  uint32_t ticks = 0;
+  uint32_t ticksPerPoll = 0;
+  uint64_t waitedMicroseconds = 0;
+  uint64_t waitRemainder = 0;  // microseconds short of a whole tick
+  DosTime time{14, 5, 9, 0};
+  DosDate date{1991, 3, 7};
+  std::string programPath;
+};
+
+ScriptedState state;
+
+}  // namespace
+
+namespace scripted {
+
+void Reset() {
+  std::string oldDirectory = state.directory;
+  state = ScriptedState{};
+  char pattern[] = "/tmp/kelvo-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) abort();
+  state.directory = pattern;
+  if (chdir(state.directory.c_str()) != 0) abort();
+  if (!oldDirectory.empty()) {
+    std::error_code ignored;
+    std::filesystem::permissions(oldDirectory, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(oldDirectory, ignored);
+  }
+}
+
+const std::string& Directory() { return state.directory; }
+
+int Run(const std::function<void()>& program) {
+  try {
+    program();
+  } catch (const ProgramEnded& end) {
+    return end.exitCode;
+  }
+  return -1;
+}
+
+void WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool FileIsThere(const std::string& name) { return std::filesystem::exists(name); }
+
+void SetTicks(uint32_t ticks) { state.ticks = ticks % ticksPerDay; }
+uint32_t Ticks() { return state.ticks; }
+void AdvanceTicks(uint32_t ticks) {
+  state.ticks = static_cast<uint32_t>((static_cast<uint64_t>(state.ticks) + ticks) % ticksPerDay);
+}
+void SetTicksPerPoll(uint32_t ticks) { state.ticksPerPoll = ticks; }
+
+void SetTime(const DosTime& time) { state.time = time; }
+void SetDate(const DosDate& date) { state.date = date; }
+void SetProgramPath(const std::string& dosPath) { state.programPath = dosPath; }
+
+const std::string& Console() { return state.console; }
+void ClearConsole() { state.console.clear(); }
+void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+
+uint64_t WaitedMicroseconds() { return state.waitedMicroseconds; }
+
+}  // namespace scripted
+
+void MachinePoll() {}
+
+uint32_t MachineTicks() {
+  uint32_t now = state.ticks;
+  scripted::AdvanceTicks(state.ticksPerPoll);
+  return now;
+}
+
+void MachineWaitMicroseconds(uint64_t microseconds) {
+  state.waitedMicroseconds += microseconds;
+  // 1,193,182 / 65,536 ticks a second: one tick is 54,925.4 microseconds.
+  uint64_t total = state.waitRemainder + microseconds * 1193182ull;
+  uint64_t perTick = 65536ull * 1000000ull;
+  scripted::AdvanceTicks(static_cast<uint32_t>((total / perTick) % ticksPerDay));
+  state.waitRemainder = total % perTick;
+}
+
+bool MachineConsoleOut(std::string_view bytes) {
+  if (state.failConsole) return false;
+  state.console.append(bytes);
+  return true;
+}
+
+bool MachineConsoleFlush() { return !state.failConsole; }
+
+void MachineReportError(std::string_view line) {
+  state.console.append("[stderr] ");
+  state.console.append(line);
+}
+
+void MachineExit(int exitCode) { throw scripted::ProgramEnded{exitCode}; }
+
+void MachineGetTime(DosTime& time) { time = state.time; }
+void MachineGetDate(DosDate& date) { date = state.date; }
+std::string_view MachineProgramPath() { return state.programPath; }
