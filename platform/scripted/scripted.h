@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -46,5 +47,35 @@ void FailConsoleWrites(bool fail);
 
 // Microseconds the BIOS wait service was asked for, in total.
 uint64_t WaitedMicroseconds();
+
+// ---------------------------------------------------------------- the caller
+// One scripted caller stands behind all four COM ports. Carrier and CTS are up
+// and the transmitter takes every byte until the script says otherwise; events
+// happen at the first poll at which the tick count has reached their tick.
+void CallerSendsAt(uint32_t tick, std::string_view bytes);
+void SetCarrierAt(uint32_t tick, bool carrier);
+void SetClearToSendAt(uint32_t tick, bool clear);
+void StallTransmitterAt(uint32_t tick, bool stalled);  // THR stops emptying
+
+// Every byte that left on the line, in order.
+const std::string& LineOutput();
+
+// ---------------------------------------------------------------- the keyboard
+void KeyAt(uint32_t tick, uint8_t character, uint8_t scanCode);
+
+// ---------------------------------------------------------------- recordings
+struct PortWrite {
+  uint16_t port;
+  uint8_t value;
+  uint32_t tick;  // the tick count when it was written
+  bool operator==(const PortWrite& other) const {
+    return port == other.port && value == other.value;
+  }
+};
+const std::vector<PortWrite>& PortWrites();
+
+// Register values as they stand, read without the side effects of a read.
+uint8_t UartRegister(int comIndex, uint8_t offset);
+uint8_t PicMaskRegister();  // port 21h
 
 }  // namespace scripted
