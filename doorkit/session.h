@@ -41,7 +41,7 @@ struct DoorSession {
   uint16_t irqVector = 0x0C;
   uint8_t picMask = 0xEF;
   uint8_t hofLimit = 20;
-  std::string homeDir;              // at most 79
+  std::string homeDir;               // at most 79
   uint8_t extraSwitchIndex[6] = {};  // "+", "-", "=", "]", "[", "."
   uint8_t maxMinutes = 0;
   BiosRegs biosRegs;

@@ -45,7 +45,7 @@ using DosHandle = int;
 enum DosAccess : uint8_t { dosReadOnly = 0, dosWriteOnly = 1, dosReadWrite = 2 };
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle);
-int DosCreate(std::string_view name, DosHandle& handle);  // normal attributes, truncates
+int DosCreate(std::string_view name, DosHandle& handle);      // normal attributes, truncates
 int DosOpenAppend(std::string_view name, DosHandle& handle);  // existing file, write at its end
 int DosClose(DosHandle handle);
 int DosDelete(std::string_view name);

@@ -51,7 +51,9 @@ int OpenError(const std::string& path, int err) {
   return DosErrorFromErrno(err);
 }
 
-bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool IsReadOnly(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
 
 }  // namespace
 

@@ -32,14 +32,17 @@ const char* DosErrorName(int code) {
 
 }  // namespace
 
-void SetRunErrorHook(void (*hook)()) { runErrorHook = hook; }
+void SetRunErrorHook(void (*hook)()) {
+  runErrorHook = hook;
+}
 
 void RunTimeError(int dosCode) {
   if (void (*hook)() = runErrorHook) {
     runErrorHook = nullptr;  // a failure inside the hook must not loop
     hook();
   }
-  std::string line = "Runtime error " + std::to_string(dosCode) + ": " + DosErrorName(dosCode) + ".";
+  std::string line =
+      "Runtime error " + std::to_string(dosCode) + ": " + DosErrorName(dosCode) + ".";
   if (!MachineConsoleOut(line + "\r\n") || !MachineConsoleFlush()) MachineReportError(line);
   MachineExit(dosCode);
 }
@@ -68,9 +71,13 @@ void DosGetDate(DosDate& date) {
   MachineGetDate(date);
 }
 
-std::string ProgramPath() { return std::string(MachineProgramPath()); }
+std::string ProgramPath() {
+  return std::string(MachineProgramPath());
+}
 
-void DosExit(int exitCode) { MachineExit(exitCode); }
+void DosExit(int exitCode) {
+  MachineExit(exitCode);
+}
 
 // A 32-bit linear congruential generator with a fixed seed, so every run
 // draws the same sequence.

@@ -52,15 +52,20 @@ uint32_t MachineTicks() {
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
-  struct timespec left{static_cast<time_t>(microseconds / 1000000),
-                       static_cast<long>(microseconds % 1000000) * 1000};
+  struct timespec left {
+    static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
+  };
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
-bool MachineConsoleOut(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+bool MachineConsoleOut(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
 
-bool MachineConsoleFlush() { return true; }
+bool MachineConsoleFlush() {
+  return true;
+}
 
 void MachineReportError(std::string_view line) {
   std::string text(line);
@@ -68,7 +73,9 @@ void MachineReportError(std::string_view line) {
   WriteAll(STDERR_FILENO, text);
 }
 
-void MachineExit(int exitCode) { _exit(exitCode); }
+void MachineExit(int exitCode) {
+  _exit(exitCode);
+}
 
 void MachineGetTime(DosTime& time) {
   struct tm local;

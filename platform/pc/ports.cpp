@@ -16,7 +16,9 @@ uint8_t PortIn(uint16_t) {
   return 0xFF;
 }
 
-void PortOut(uint16_t, uint8_t) { MachinePoll(); }
+void PortOut(uint16_t, uint8_t) {
+  MachinePoll();
+}
 
 InterruptHandler DosGetVector(uint8_t vector) {
   MachinePoll();
@@ -28,5 +30,9 @@ void DosSetVector(uint8_t vector, InterruptHandler handler) {
   vectorTable[vector] = handler;
 }
 
-void EnableInterrupts() { interruptsEnabled = true; }
-void DisableInterrupts() { interruptsEnabled = false; }
+void EnableInterrupts() {
+  interruptsEnabled = true;
+}
+void DisableInterrupts() {
+  interruptsEnabled = false;
+}

@@ -45,7 +45,9 @@ void Reset() {
   }
 }
 
-const std::string& Directory() { return state.directory; }
+const std::string& Directory() {
+  return state.directory;
+}
 
 int Run(const std::function<void()>& program) {
   try {
@@ -68,24 +70,46 @@ std::string ReadFile(const std::string& name) {
   return all.str();
 }
 
-bool FileIsThere(const std::string& name) { return std::filesystem::exists(name); }
+bool FileIsThere(const std::string& name) {
+  return std::filesystem::exists(name);
+}
 
-void SetTicks(uint32_t ticks) { state.ticks = ticks % ticksPerDay; }
-uint32_t Ticks() { return state.ticks; }
+void SetTicks(uint32_t ticks) {
+  state.ticks = ticks % ticksPerDay;
+}
+uint32_t Ticks() {
+  return state.ticks;
+}
 void AdvanceTicks(uint32_t ticks) {
   state.ticks = static_cast<uint32_t>((static_cast<uint64_t>(state.ticks) + ticks) % ticksPerDay);
 }
-void SetTicksPerPoll(uint32_t ticks) { state.ticksPerPoll = ticks; }
+void SetTicksPerPoll(uint32_t ticks) {
+  state.ticksPerPoll = ticks;
+}
 
-void SetTime(const DosTime& time) { state.time = time; }
-void SetDate(const DosDate& date) { state.date = date; }
-void SetProgramPath(const std::string& dosPath) { state.programPath = dosPath; }
+void SetTime(const DosTime& time) {
+  state.time = time;
+}
+void SetDate(const DosDate& date) {
+  state.date = date;
+}
+void SetProgramPath(const std::string& dosPath) {
+  state.programPath = dosPath;
+}
 
-const std::string& Console() { return state.console; }
-void ClearConsole() { state.console.clear(); }
-void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+const std::string& Console() {
+  return state.console;
+}
+void ClearConsole() {
+  state.console.clear();
+}
+void FailConsoleWrites(bool fail) {
+  state.failConsole = fail;
+}
 
-uint64_t WaitedMicroseconds() { return state.waitedMicroseconds; }
+uint64_t WaitedMicroseconds() {
+  return state.waitedMicroseconds;
+}
 
 }  // namespace scripted
 
@@ -112,15 +136,25 @@ bool MachineConsoleOut(std::string_view bytes) {
   return true;
 }
 
-bool MachineConsoleFlush() { return !state.failConsole; }
+bool MachineConsoleFlush() {
+  return !state.failConsole;
+}
 
 void MachineReportError(std::string_view line) {
   state.console.append("[stderr] ");
   state.console.append(line);
 }
 
-void MachineExit(int exitCode) { throw scripted::ProgramEnded{exitCode}; }
+void MachineExit(int exitCode) {
+  throw scripted::ProgramEnded{exitCode};
+}
 
-void MachineGetTime(DosTime& time) { time = state.time; }
-void MachineGetDate(DosDate& date) { date = state.date; }
-std::string_view MachineProgramPath() { return state.programPath; }
+void MachineGetTime(DosTime& time) {
+  time = state.time;
+}
+void MachineGetDate(DosDate& date) {
+  date = state.date;
+}
+std::string_view MachineProgramPath() {
+  return state.programPath;
+}

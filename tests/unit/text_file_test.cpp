@@ -38,8 +38,12 @@ TEST_F(TextFileTest, LineEndsAndFileEnds) {
       {"a\nb\n", {"a", "b", "", ""}},
       {"a\r\n\r\nc", {"a", "", "c", ""}},
       {"a\n\rb", {"a", "", "b", ""}},
-      {"a\r\nb\x1A" "c\r\n", {"a", "b", "", ""}},
-      {"\x1A" "a\r\n", {"", "", "", ""}},
+      {"a\r\nb\x1A"
+       "c\r\n",
+       {"a", "b", "", ""}},
+      {"\x1A"
+       "a\r\n",
+       {"", "", "", ""}},
       {"", {"", "", "", ""}},
   };
   for (const Case& c : cases) {
