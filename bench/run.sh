@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the benchmarks: builds the static release kelvo (build/bench) and the
+# reference programs, then prints every figure as a ratio against its
+# reference measured side by side in this run. Not part of the tests.
+#
+#   bench/run.sh            every figure
+#   bench/run.sh startup    only the named ones (startup ...)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+
+tools=(hyperfine strace time gcc)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+scripts/install-deps.sh
+
+build="$top/build/bench"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON \
+  -DKELVO_TESTS=OFF >/dev/null
+cmake --build "$build" --target kelvo >/dev/null
+
+export BENCH_DIR="$top/bench"
+export BENCH_TOOLS="$build/bench-tools"
+export KELVO="$build/kelvo"
+mkdir -p "$BENCH_TOOLS"
+for source in bench/*.c; do
+  name="$(basename "$source" .c)"
+  cc -O2 -static -Wall -Wextra -o "$BENCH_TOOLS/$name" "$source"
+done
+
+export BENCH_RESULTS="$build/results.txt"
+: >"$BENCH_RESULTS"
+figures=("$@")
+[ ${#figures[@]} -gt 0 ] || figures=(startup)
+
+. bench/lib.sh
+linking=static
+readelf -l "$KELVO" | grep -q INTERP && linking="dynamic (KELVO_STATIC did not take)"
+echo "kelvo: $KELVO, $linking"
+echo "machine: $(nproc) cores, $(uname -sr), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo
+header
+for figure in "${figures[@]}"; do
+  bash "bench/$figure.sh"
+done

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The no-milestone call, the door's hot path: kelvo on a DOOR.SYS of 52 lines
+# and a ZAKELVO.CFG of 5, against the static C program that opens and reads
+# the same two files (read_two_files.c).
+#
+# Wall time: hyperfine (no shell), pinned to one core with taskset, in ROUNDS
+# rounds of RUNS runs of each, the order swapped every round so that the
+# drift of a busy machine hits both alike; the ratio is the median of the
+# rounds' ratios of medians.
+# Peak RSS: /usr/bin/time's maximum resident set size, median of 21 runs.
+# Run by bench/run.sh, which sets KELVO, BENCH_TOOLS and BENCH_DIR.
+set -euo pipefail
+. "$BENCH_DIR/lib.sh"
+
+rounds="${STARTUP_ROUNDS:-20}"
+runs="${STARTUP_RUNS:-200}"
+reference="$BENCH_TOOLS/read_two_files"
+
+node="$(node_dir no-milestone)"
+work="$(mktemp -d)"
+trap 'rm -rf "$node" "$work"' EXIT
+cd "$node"
+
+# Both must do the no-milestone call: exit 0 and nothing written.
+for program in "$KELVO" "$reference"; do
+  out="$("$program")" || { echo "$program failed on the no-milestone call" >&2; exit 1; }
+  [ -z "$out" ] || { echo "$program wrote on the no-milestone call" >&2; exit 1; }
+done
+
+: >"$work/kelvo" && : >"$work/ref" && : >"$work/ratio"
+for ((round = 1; round <= rounds; round++)); do
+  if ((round % 2)); then order=("$reference" "$KELVO"); else order=("$KELVO" "$reference"); fi
+  taskset -c "$BENCH_CPU" hyperfine -N --warmup 20 --runs "$runs" --export-csv "$work/round.csv" \
+    "${order[@]}" >/dev/null 2>&1
+  # CSV rows: command,mean,stddev,median,user,system,min,max
+  k="$(awk -F, -v p="$KELVO" '$1 == p { print $4 }' "$work/round.csv")"
+  r="$(awk -F, -v p="$reference" '$1 == p { print $4 }' "$work/round.csv")"
+  echo "$k" >>"$work/kelvo"
+  echo "$r" >>"$work/ref"
+  calc "$k / $r" >>"$work/ratio"
+  echo >>"$work/ratio"
+done
+k_us="$(calc "$(median "$work/kelvo") * 1e6")"
+r_us="$(calc "$(median "$work/ref") * 1e6")"
+ratio="$(median "$work/ratio")"
+row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
+  "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$ratio")" "<= 1.10 x reference" \
+  "$(at_most "$ratio" 1.10)"
+
+peak_rss_kib() {
+  : >"$work/rss"
+  for _ in $(seq 21); do
+    /usr/bin/time -f '%M' -o "$work/one" "$1" >/dev/null
+    cat "$work/one" >>"$work/rss"
+  done
+  median "$work/rss"
+}
+k_rss="$(peak_rss_kib "$KELVO")"
+r_rss="$(peak_rss_kib "$reference")"
+row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
+  "$(printf '%.2f' "$(calc "$k_rss / $r_rss")")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
+
+# The system calls behind those numbers, for the record.
+strace -f -c -o "$work/strace" "$KELVO" >/dev/null
+k_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
+strace -f -c -o "$work/strace" "$reference" >/dev/null
+r_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
+row "no-milestone call, system calls" "$k_calls" "$r_calls (static C)" \
+  "$(printf '%.2f' "$(calc "$k_calls / $r_calls")")" "(for the record)" "-"
