@@ -62,6 +62,7 @@ struct DosTextFile {
   DosHandle handle = -1;
   bool isOpen = false;
   bool atEnd = false;      // the end of the file or a Ctrl-Z was reached
+  bool readToEnd = false;  // the last read met the end of the file: no read is left to do
   uint16_t bufferPos = 0;  // next byte of buffer to take
   uint16_t bufferLen = 0;  // bytes held in buffer
   uint8_t buffer[4096];

@@ -55,18 +55,37 @@ bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0;
 }
 
+// The name as written, "\" turned to "/": what HostPathFor gives whenever
+// every component exists exactly, found here without a look at each one.
+std::string ExactPath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
 }  // namespace
 
+// The door opens its files on every log-on, so the usual case costs one open
+// and one fstat; only a name not there as written goes through the
+// case-insensitive match. Opening for writing changes nothing by itself, so
+// a read-only file is refused after the open.
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
-  std::string path = HostPathFor(name);
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
-  if (S_ISDIR(st.st_mode)) return dosAccessDenied;
-  // Root may write anything; DOS may not write a read-only file.
-  if (access != dosReadOnly && IsReadOnly(st)) return dosAccessDenied;
   int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  std::string path = ExactPath(name);
+  int fd = path.empty() ? -1 : open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0 && (path.empty() || errno == ENOENT || errno == ENOTDIR)) {
+    path = HostPathFor(name);
+    fd = open(path.c_str(), flags | O_CLOEXEC);
+  }
   if (fd < 0) return OpenError(path, errno);
+  struct stat st;
+  // Root may write anything; DOS may not write a read-only file.
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (access != dosReadOnly && IsReadOnly(st))) {
+    close(fd);
+    return dosAccessDenied;
+  }
   handle = fd;
   return dosOk;
 }

@@ -14,10 +14,13 @@ bool Fill(DosTextFile& file, int& error) {
   if (file.atEnd) return false;
   if (file.bufferPos < file.bufferLen) return true;
   size_t got = 0;
-  int status = DosRead(file.handle, file.buffer, sizeof file.buffer, got);
+  int status = file.readToEnd ? dosOk : DosRead(file.handle, file.buffer, sizeof file.buffer, got);
   file.bufferPos = 0;
   file.bufferLen = static_cast<uint16_t>(got);
   if (status != dosOk) error = status;
+  // DosRead reads on until the buffer is full or the file ends, so a short
+  // read has met the end, and asking again would only return nothing.
+  if (status == dosOk && got < sizeof file.buffer) file.readToEnd = true;
   if (got == 0) file.atEnd = true;
   return got > 0;
 }
@@ -37,7 +40,7 @@ int Peek(DosTextFile& file, int& error) {
 
 int TextOpenRead(DosTextFile& file, std::string_view name) {
   if (file.isOpen) TextClose(file);
-  file.atEnd = false;
+  file.atEnd = file.readToEnd = false;
   file.bufferPos = file.bufferLen = 0;
   int status = DosOpen(name, dosReadOnly, file.handle);
   file.isOpen = status == dosOk;

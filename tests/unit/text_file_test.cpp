@@ -66,6 +66,15 @@ TEST_F(TextFileTest, CrLfSplitAcrossTheReadBuffer) {
   EXPECT_EQ(lines[2], "");
 }
 
+// A file that fills the read buffer exactly, and one a byte longer: the end
+// is found after the buffer and the byte past it is still read.
+TEST_F(TextFileTest, FileEndingAtTheReadBuffersEdge) {
+  std::string exact = std::string(4094, 'w') + "\r\n";
+  EXPECT_EQ(ReadLines(exact, 2, 5000), (std::vector<std::string>{std::string(4094, 'w'), ""}));
+  EXPECT_EQ(ReadLines(exact + "v", 3, 5000),
+            (std::vector<std::string>{std::string(4094, 'w'), "v", ""}));
+}
+
 TEST_F(TextFileTest, EofAfterTheLastLine) {
   scripted::WriteFile("T.TXT", "one\r\ntwo\r\n");
   DosTextFile file;
