@@ -42,7 +42,7 @@ void SettleSession() {
 
 }  // namespace
 
-void InitDoorWithSwitches(std::initializer_list<std::string_view> switchList,
+void InitDoorWithSwitches(std::span<const std::string_view> switchList,
                           std::string_view docFileName, std::string_view hofFileName,
                           std::string_view errorLogName, std::string_view programTitle,
                           std::string_view programVersion, const SwitchCharSet& extraSwitchChars) {
@@ -64,6 +64,7 @@ void InitDoorWithSwitches(std::initializer_list<std::string_view> switchList,
 void InitDoor(std::string_view docFileName, std::string_view hofFileName,
               std::string_view errorLogName, std::string_view programTitle,
               std::string_view programVersion, const SwitchCharSet& extraSwitchChars) {
-  InitDoorWithSwitches({"/6"}, docFileName, hofFileName, errorLogName, programTitle, programVersion,
-                       extraSwitchChars);
+  static constexpr std::string_view switchList[] = {"/6"};
+  InitDoorWithSwitches(switchList, docFileName, hofFileName, errorLogName, programTitle,
+                       programVersion, extraSwitchChars);
 }

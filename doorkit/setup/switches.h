@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,7 +17,7 @@ struct InitDoorArgs {
 
 extern InitDoorArgs initDoorArgs;
 
-void InitDoorWithSwitches(std::initializer_list<std::string_view> switchList,
+void InitDoorWithSwitches(std::span<const std::string_view> switchList,
                           std::string_view docFileName, std::string_view hofFileName,
                           std::string_view errorLogName, std::string_view programTitle,
                           std::string_view programVersion, const SwitchCharSet& extraSwitchChars);

@@ -4,7 +4,7 @@
 #include "doorkit/setup/switches.h"
 #include "platform/scripted/scripted.h"
 
-int RunSetup(std::initializer_list<std::string_view> switches, std::string_view hofFileName,
+int RunSetup(const std::vector<std::string_view>& switches, std::string_view hofFileName,
              const SwitchCharSet& extraSwitchChars) {
   return scripted::Run([&] {
     InitDoorWithSwitches(switches, "BBSNOTES.DOC", hofFileName, "KELVOERR.LOG", "Kelvo", "0.0",

@@ -2,16 +2,16 @@
 // report left on its console.
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorkit/setup/init_door.h"
 
 // InitDoorWithSwitches with the program's own texts. The exit code, or -1
 // when setup returned.
-int RunSetup(std::initializer_list<std::string_view> switches, std::string_view hofFileName = "",
+int RunSetup(const std::vector<std::string_view>& switches, std::string_view hofFileName = "",
              const SwitchCharSet& extraSwitchChars = {});
 
 struct FatalReport {
