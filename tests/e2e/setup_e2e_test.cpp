@@ -6,7 +6,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,12 +107,14 @@ ClockTexts ClockTextsBetween(time_t from, time_t to) {
 void ExpectRecord(const std::string& record, const ClockTexts& clock) {
   std::vector<std::string> lines = SplitLines(record, "\r\n");
   ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(record);
-  std::smatch parts;
-  const std::regex firstLine(
-      "Abnormal termination of program at([0-9]+:[0-9]+:[0-9]+)  ([0-9]+/[0-9]+/[0-9]+)\\.");
-  ASSERT_TRUE(std::regex_match(lines[0], parts, firstLine)) << lines[0];
-  EXPECT_TRUE(clock.times.contains(parts[1].str())) << lines[0];
-  EXPECT_TRUE(clock.dates.contains(parts[2].str())) << lines[0];
+  // "Abnormal termination of program at" H:M:S, two blanks, M/D/Y, "."
+  const std::string head = "Abnormal termination of program at";
+  ASSERT_TRUE(lines[0].starts_with(head) && lines[0].ends_with(".")) << lines[0];
+  std::string stamp = lines[0].substr(head.size(), lines[0].size() - head.size() - 1);
+  size_t gap = stamp.find("  ");
+  ASSERT_NE(gap, std::string::npos) << lines[0];
+  EXPECT_TRUE(clock.times.contains(stamp.substr(0, gap))) << lines[0];
+  EXPECT_TRUE(clock.dates.contains(stamp.substr(gap + 2))) << lines[0];
   EXPECT_EQ(lines[1], "ERROR 4");
   EXPECT_EQ(lines[2], sfDoorsMessage);
   EXPECT_EQ(lines[3], "");
