@@ -211,12 +211,13 @@ TEST_F(SetupEndToEnd, FatalReportAppendsOneRecordPerRun) {
   ExpectRecord(log.substr(firstLog.size()), second.clock);
 }
 
-// A log that cannot be written ends the report at once with a run-time
-// error: after the clearing sequence only the error's line.
+// A log that cannot be written ends the report with a run-time error, its
+// line the last on the console. A log that cannot even be opened leaves only
+// the clearing sequence before it.
 TEST_F(SetupEndToEnd, UnwritableLogEndsWithItsDosError) {
   struct Case {
     const char* what;
-    bool readOnly;  // else a link to a full disk
+    bool readOnly;  // else a link to a full disk, which opens but takes no byte
     int exitCode;
   } cases[] = {
       {"read-only KELVOERR.LOG", true, 5},
@@ -237,9 +238,13 @@ TEST_F(SetupEndToEnd, UnwritableLogEndsWithItsDosError) {
     e2e::KelvoRun run = e2e::RunKelvo(node);
     EXPECT_EQ(run.exitCode, c.exitCode);
     ASSERT_TRUE(run.output.starts_with("\x1b[2J")) << testing::PrintToString(run.output);
-    std::vector<std::string> rest = SplitLines(run.output.substr(4), "\r\n");
-    EXPECT_TRUE(rest.size() == 1 && rest[0].find(std::to_string(c.exitCode)) != std::string::npos)
+    std::vector<std::string> lines = SplitLines(run.output.substr(4), "\r\n");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(std::to_string(c.exitCode)), std::string::npos)
         << testing::PrintToString(run.output);
+    if (c.readOnly) {
+      EXPECT_EQ(lines.size(), 1u) << testing::PrintToString(run.output);
+    }
     if (c.readOnly) {
       EXPECT_EQ(run.files["KELVOERR.LOG"], oldRecord);
       struct stat st;
