@@ -244,8 +244,6 @@ TEST_F(SetupEndToEnd, UnwritableLogEndsWithItsDosError) {
         << testing::PrintToString(run.output);
     if (c.readOnly) {
       EXPECT_EQ(lines.size(), 1u) << testing::PrintToString(run.output);
-    }
-    if (c.readOnly) {
       EXPECT_EQ(run.files["KELVOERR.LOG"], oldRecord);
       struct stat st;
       ASSERT_EQ(stat(log.c_str(), &st), 0);
