@@ -23,7 +23,7 @@ struct KeyboardBuffer {
 };
 static_assert(sizeof(KeyboardBuffer::ring) / sizeof(uint16_t) == 16);
 
-KeyboardBuffer keyboard;
+constinit KeyboardBuffer keyboard;
 
 uint16_t NextSlot(uint16_t offset) {
   offset = static_cast<uint16_t>(offset + 2);

@@ -32,13 +32,15 @@ constexpr int maxInterruptsPerStep = 4096;
 
 struct Board {
   Uart8250 uart[comPorts];
-  uint8_t comIrq[comPorts] = {4, 3, 4, 3};
-  Pic8259 master;
-  Pic8259 slave;
+  uint8_t comIrq[comPorts] = {comIrqTable[0], comIrqTable[1], comIrqTable[2], comIrqTable[3]};
+  Pic8259 master{masterPowerOnMask};
+  Pic8259 slave{slavePowerOnMask};
   bool interruptFlag = true;  // the CPU's IF
 };
 
-Board board;
+// Statically in its power-on state, so a machine that never resets the board
+// starts from the same state as one that does.
+constinit Board board;
 
 // The COM port whose registers include port, or -1.
 int ComAt(uint16_t port) {
@@ -190,6 +192,11 @@ uint8_t PeekPort(uint16_t port) {
   int com = ComAt(port);
   if (com >= 0) return board.uart[com].Peek(ComOffset(com, port));
   return ReadPort(port);  // the PICs' registers read without side effects
+}
+
+uint8_t PeekUart(int comIndex, uint8_t offset) {
+  if (comIndex < 0 || comIndex >= comPorts || offset >= uartRegisterCount) return 0xFF;
+  return board.uart[comIndex].Peek(offset);
 }
 
 uint8_t PicInService(int controller) {

@@ -30,8 +30,10 @@ void SetComIrq(int comIndex, uint8_t irq);
 bool PushKey(uint8_t character, uint8_t scanCode);
 
 // Brings the UARTs' receivers up to date from their lines and lets the PIC
-// deliver a pending interrupt by calling the handler at its vector. Every
-// platform operation runs this (with the machine's MachinePoll) first.
+// deliver pending interrupts by calling the handlers at their vectors. Every
+// platform operation runs this (with the machine's MachinePoll) first;
+// PortOut and EnableInterrupts run it again after their effect, since a
+// write to a mask, an EOI or the flag itself can let an interrupt through.
 // The CPU's interrupt flag must be set, and the PIC must pass the line: its
 // mask bit clear, nothing of equal or higher priority in service. The
 // handler is entered with the flag clear; its return restores it.
@@ -41,7 +43,10 @@ void DeliverInterrupts();
 void Step();
 
 // The console's cursor on an 80x25 screen, kept from the bytes the console
-// is given (text, CR, LF, BS, ESC [ row ; col H, ESC [2J, ESC [s, ESC [u).
+// is given as a PC's ANSI driver moves it: text (wrapping after column 80),
+// CR, LF (scrolling on the last row), BS, TAB, ESC [ row ; col H, ESC [2J
+// (which homes), ESC [s, ESC [u, ESC [ n A/B/C/D; ESC [K and ESC [...m do
+// not move it. A sequence may be split across calls.
 void TrackConsole(std::string_view bytes);
 uint8_t CursorRow();     // 0-based
 uint8_t CursorColumn();  // 0-based
@@ -49,6 +54,7 @@ uint8_t CursorColumn();  // 0-based
 // What a read of the port would give, without the read's side effects
 // (RBR stays full, MSR keeps its delta bits); FFh where no device answers.
 uint8_t PeekPort(uint16_t port);
+uint8_t PeekUart(int comIndex, uint8_t offset);  // COM1 to COM4 as 0 to 3
 uint8_t PicInService(int controller);  // 0: master, 1: slave
 
 // Interrupts taken by a vector that still holds its power-on handler.

@@ -29,7 +29,7 @@ struct ConsoleCursor {
   uint16_t parameter[maxParameters] = {};
 };
 
-ConsoleCursor cursor;
+constinit ConsoleCursor cursor;
 
 uint8_t Clamp(int value, int low, int high) {
   return static_cast<uint8_t>(value < low ? low : value > high ? high : value);

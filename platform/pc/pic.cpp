@@ -8,8 +8,7 @@
 namespace pc {
 
 void Pic8259::Reset(uint8_t powerOnMask) {
-  *this = Pic8259{};
-  imr = powerOnMask;
+  *this = Pic8259(powerOnMask);
 }
 
 void Pic8259::SetInput(uint8_t level, bool high) {

@@ -9,6 +9,7 @@ namespace pc {
 
 class Pic8259 {
  public:
+  constexpr explicit Pic8259(uint8_t powerOnMask = 0xFF) : imr(powerOnMask) {}
   void Reset(uint8_t powerOnMask);
 
   // The level of an input line; a rising edge latches its request.
@@ -29,7 +30,7 @@ class Pic8259 {
   uint8_t InService() const { return isr; }
 
  private:
-  uint8_t imr = 0xFF;
+  uint8_t imr;
   uint8_t irr = 0;     // requests latched on rising edges
   uint8_t isr = 0;     // in service, pending EOI
   uint8_t inputs = 0;  // the present level of each input line

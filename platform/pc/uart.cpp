@@ -6,6 +6,17 @@
 #include "platform/pc/uart_registers.h"
 
 namespace pc {
+namespace {
+
+// A delta bit says the input changed since the last MSR read: DCTS for CTS
+// (bit 4 to bit 0), DDCD for DCD (bit 7 to bit 3).
+uint8_t ModemDeltas(uint8_t before, uint8_t now) {
+  uint8_t changed = before ^ now;
+  return static_cast<uint8_t>(((changed & MSR_CTS) ? MSR_DCTS : 0) |
+                              ((changed & MSR_DCD) ? MSR_DDCD : 0));
+}
+
+}  // namespace
 
 void Uart8250::Reset() {
   SerialLine* kept = line;
@@ -51,14 +62,6 @@ uint8_t Uart8250::ModemInputs() const {
 
 uint8_t Uart8250::InterruptIdentification() const {
   return DataAvailableInterrupt() ? IIR_RDA : IIR_NO_INT;
-}
-
-// A delta bit says the input changed since the last MSR read: DCTS for CTS
-// (bit 4 to bit 0), DDCD for DCD (bit 7 to bit 3).
-static uint8_t ModemDeltas(uint8_t before, uint8_t now) {
-  uint8_t changed = before ^ now;
-  return static_cast<uint8_t>(((changed & MSR_CTS) ? MSR_DCTS : 0) |
-                              ((changed & MSR_DCD) ? MSR_DDCD : 0));
 }
 
 uint8_t Uart8250::Peek(uint8_t offset) {

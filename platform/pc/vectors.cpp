@@ -27,7 +27,7 @@ constexpr std::array<InterruptHandler, 256> PowerOnTable(std::index_sequence<vec
 constexpr std::array<InterruptHandler, 256> powerOnTable =
     PowerOnTable(std::make_index_sequence<256>());
 
-std::array<InterruptHandler, 256> vectorTable = powerOnTable;
+constinit std::array<InterruptHandler, 256> vectorTable = powerOnTable;
 
 }  // namespace
 

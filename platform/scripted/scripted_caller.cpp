@@ -164,9 +164,7 @@ const std::vector<PortWrite>& PortWrites() {
 }
 
 uint8_t UartRegister(int comIndex, uint8_t offset) {
-  static constexpr uint16_t comBaseTable[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-  if (comIndex < 0 || comIndex > 3) return 0xFF;
-  return pc::PeekPort(static_cast<uint16_t>(comBaseTable[comIndex] + offset));
+  return pc::PeekUart(comIndex, offset);
 }
 uint8_t PicMaskRegister() {
   return pc::PeekPort(0x21);

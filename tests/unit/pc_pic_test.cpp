@@ -216,6 +216,62 @@ TEST_F(PicTest, UnhookedVectorTakesTheInterrupt) {
   EXPECT_EQ(scripted::UnhookedInterrupts(0x0B), 0u);
 }
 
+TEST_F(PicTest, EveryPlatformOperationDeliversFirst) {
+  struct Case {
+    const char* operation;
+    void (*run)();
+  } cases[] = {
+      {"PortIn", [] { PortIn(0x3FD); }},
+      {"PortOut", [] { PortOut(0x3FF, 0); }},
+      {"DosGetVector", [] { DosGetVector(0x60); }},
+      {"DosSetVector", [] { DosSetVector(0x60, nullptr); }},
+      {"BiosCall",
+       [] {
+         BiosRegs regs;
+         regs.ax = 0x0100;
+         BiosCall(0x16, regs);
+       }},
+      {"BiosPeekWord", [] { BiosPeekWord(0x1A); }},
+      {"BiosPeekDword", [] { BiosPeekDword(0x6C); }},
+      {"ConsoleWrite", [] { ConsoleWrite("x"); }},
+      {"ConsoleFlush", [] { ConsoleFlush(); }},
+      {"DosGetTime",
+       [] {
+         DosTime time;
+         DosGetTime(time);
+       }},
+      {"DosGetDate",
+       [] {
+         DosDate date;
+         DosGetDate(date);
+       }},
+      {"EnableInterrupts", [] { EnableInterrupts(); }},
+      {"DisableInterrupts", [] { DisableInterrupts(); }},
+  };
+  for (const Case& c : cases) {
+    scripted::Reset();
+    DosSetVector(0x0C, Com1Handler);
+    scripted::CallerSendsAt(5, "a");
+    OpenPort(com1, 0xEF);
+    trace.clear();
+    scripted::SetTicks(5);
+    c.run();
+    EXPECT_EQ(trace, "1<a1>") << c.operation;
+  }
+}
+
+TEST_F(PicTest, BurstIsTakenInOneStep) {
+  scripted::Reset();
+  DosSetVector(0x0C, Com1Handler);
+  OpenPort(com1, 0xEF);
+  trace.clear();
+  scripted::CallerSendsAt(1, std::string(1025, 'b'));
+  scripted::SetTicks(1);
+  PortIn(0x80);
+  EXPECT_EQ(trace.size(), 1025u * 5);
+  EXPECT_EQ(scripted::CallerBytesWaiting(), 0u);
+}
+
 TEST(Pic8259Test, EndOfInterrupt) {
   struct Case {
     const char* what;

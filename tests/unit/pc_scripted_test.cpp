@@ -86,9 +86,11 @@ TEST_F(ScriptedTest, KeyIntoAFullBufferIsLost) {
   for (int i = 0; i < 16; ++i) scripted::KeyAt(1, 'a' + i, 0x1E);
   scripted::SetTicks(1);
   std::string keys;
-  BiosRegs regs;
-  for (regs.ax = 0x0100, BiosCall(0x16, regs); !(regs.flags & flagZero);
-       regs.ax = 0x0100, BiosCall(0x16, regs)) {
+  for (int i = 0; i < 16; ++i) {
+    BiosRegs regs;
+    regs.ax = 0x0100;
+    BiosCall(0x16, regs);
+    if (regs.flags & flagZero) break;
     regs.ax = 0x0000;
     BiosCall(0x16, regs);
     keys.push_back(static_cast<char>(regs.ax));
