@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/dos_names.h"
+#include "platform/pc/board.h"
 #include "platform/platform.h"
 
 namespace {
@@ -72,6 +73,7 @@ std::string ExactPath(std::string_view name) {
 // case-insensitive match. Opening for writing changes nothing by itself, so
 // a read-only file is refused after the open.
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
+  pc::Step();
   int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
   std::string path = ExactPath(name);
   int fd = path.empty() ? -1 : open(path.c_str(), flags | O_CLOEXEC);
@@ -91,6 +93,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
 }
 
 int DosCreate(std::string_view name, DosHandle& handle) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) {
@@ -103,6 +106,7 @@ int DosCreate(std::string_view name, DosHandle& handle) {
 }
 
 int DosOpenAppend(std::string_view name, DosHandle& handle) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -115,12 +119,14 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
 }
 
 int DosClose(DosHandle handle) {
+  pc::Step();
   if (handle < 0) return dosInvalidHandle;
   if (close(handle) != 0) return DosErrorFromErrno(errno);
   return dosOk;
 }
 
 int DosDelete(std::string_view name) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -130,6 +136,7 @@ int DosDelete(std::string_view name) {
 }
 
 int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) {
+  pc::Step();
   bytesRead = 0;
   char* out = static_cast<char*>(buffer);
   while (bytesRead < maxBytes) {
@@ -145,6 +152,7 @@ int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) 
 }
 
 int DosWrite(DosHandle handle, const void* data, size_t bytes) {
+  pc::Step();
   const char* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < bytes) {
@@ -160,6 +168,7 @@ int DosWrite(DosHandle handle, const void* data, size_t bytes) {
 }
 
 int DosFileSize(DosHandle handle, uint32_t& bytes) {
+  pc::Step();
   struct stat st;
   if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
   bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
