@@ -18,6 +18,11 @@ calc() {
   awk "BEGIN { printf \"%.6g\", $1 }"
 }
 
+# ratio VALUE REFERENCE DIGITS: VALUE / REFERENCE, or "-" for a reference of 0.
+ratio() {
+  awk -v v="$1" -v r="$2" -v d="${3:-2}" 'BEGIN { if (r == 0) print "-"; else printf "%.*f\n", d, v / r }'
+}
+
 # at_most VALUE LIMIT: prints "met" or "MISSED".
 at_most() {
   awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "MISSED" }'

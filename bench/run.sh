@@ -3,8 +3,9 @@
 # reference programs, then prints every figure as a ratio against its
 # reference measured side by side in this run. Not part of the tests.
 #
-#   bench/run.sh            every figure
-#   bench/run.sh startup    only the named ones (startup ...)
+#   bench/run.sh            every figure (about five minutes)
+#   bench/run.sh startup    only the named ones: startup, screen, latency,
+#                           crowd, idle (bench/NAME.sh)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -41,7 +42,7 @@ done
 export BENCH_RESULTS="$build/results.txt"
 : >"$BENCH_RESULTS"
 figures=("$@")
-[ ${#figures[@]} -gt 0 ] || figures=(startup)
+[ ${#figures[@]} -gt 0 ] || figures=(startup screen latency crowd idle)
 
 . bench/lib.sh
 linking=static
@@ -50,6 +51,11 @@ echo "kelvo: $KELVO, $linking"
 echo "machine: $(nproc) cores, $(uname -sr), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo
 header
+failed=0
 for figure in "${figures[@]}"; do
-  bash "bench/$figure.sh"
+  if ! bash "bench/$figure.sh"; then
+    row "$figure" "-" "-" "-" "-" "FAILED (see above)"
+    failed=1
+  fi
 done
+exit $failed

@@ -42,10 +42,10 @@ for ((round = 1; round <= rounds; round++)); do
 done
 k_us="$(calc "$(median "$work/kelvo") * 1e6")"
 r_us="$(calc "$(median "$work/ref") * 1e6")"
-ratio="$(median "$work/ratio")"
+wall_ratio="$(median "$work/ratio")"
 row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
-  "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$ratio")" "<= 1.10 x reference" \
-  "$(at_most "$ratio" 1.10)"
+  "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "<= 1.10 x reference" \
+  "$(at_most "$wall_ratio" 1.10)"
 
 peak_rss_kib() {
   : >"$work/rss"
@@ -58,7 +58,7 @@ peak_rss_kib() {
 k_rss="$(peak_rss_kib "$KELVO")"
 r_rss="$(peak_rss_kib "$reference")"
 row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
-  "$(printf '%.2f' "$(calc "$k_rss / $r_rss")")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
+  "$(ratio "$k_rss" "$r_rss")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
 
 # The system calls behind those numbers, for the record.
 strace -f -c -o "$work/strace" "$KELVO" >/dev/null
@@ -66,4 +66,10 @@ k_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 strace -f -c -o "$work/strace" "$reference" >/dev/null
 r_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 row "no-milestone call, system calls" "$k_calls" "$r_calls (static C)" \
-  "$(printf '%.2f' "$(calc "$k_calls / $r_calls")")" "(for the record)" "-"
+  "$(ratio "$k_calls" "$r_calls")" "(for the record)" "-"
+
+# No iostream: its static initialiser would run on every call.
+iostream=none
+nm "$KELVO" | grep -q 'ios_base4Init' && iostream=linked
+row "no-milestone call, iostream initialiser" "$iostream" "none (static C)" "-" "none" \
+  "$([ "$iostream" = none ] && echo met || echo MISSED)"
