@@ -94,6 +94,12 @@ void DrawScreen() {
 
 void ShowMilestoneScreen() {
   InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
+  AnnounceMilestone();
+}
+
+// Every end from here on closes the port: this one, and those inside
+// DoorReadKey and the sends.
+void AnnounceMilestone() {
   ComOpen();
   DrawScreen();
   (void)DoorReadKey();
