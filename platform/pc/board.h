@@ -55,7 +55,7 @@ uint8_t CursorColumn();  // 0-based
 // (RBR stays full, MSR keeps its delta bits); FFh where no device answers.
 uint8_t PeekPort(uint16_t port);
 uint8_t PeekUart(int comIndex, uint8_t offset);  // COM1 to COM4 as 0 to 3
-uint8_t PicInService(int controller);  // 0: master, 1: slave
+uint8_t PicInService(int controller);            // 0: master, 1: slave
 
 // Interrupts taken by a vector that still holds its power-on handler.
 uint32_t UnhookedInterrupts(uint8_t vector);

@@ -20,9 +20,9 @@ struct ProgramEnded {
   int exitCode;
 };
 
-// Thrown when the program waits for something the script will never bring
-// (the BIOS key wait with no key to come), so that the test fails instead
-// of hanging.
+// Thrown when the program waits for something the script will never bring,
+// so that the test fails instead of hanging: the BIOS key wait with no key
+// to come, or more than 20,000,000 platform operations since Reset.
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

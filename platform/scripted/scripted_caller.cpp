@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -76,7 +77,12 @@ struct ScriptedDevices {
   std::vector<ScriptEvent> script;  // not yet played, by tick
   std::vector<scripted::PortWrite> portWrites;
   uint32_t keyWaitPasses = 0;  // BIOS key-wait passes since the last key
+  uint64_t polls = 0;          // platform operations since Reset
 };
+
+// Far beyond what any scripted call needs (a two-minute time-out at one tick
+// per poll takes a few thousand), and reached in seconds by a loop that hangs.
+constexpr uint64_t maxPolls = 20'000'000;
 
 ScriptedDevices devices;
 
@@ -122,6 +128,7 @@ void ResetScriptedDevices() {
   devices.script.clear();
   devices.portWrites.clear();
   devices.keyWaitPasses = 0;
+  devices.polls = 0;
   devices.caller = ScriptedCaller{};
   for (int com = 0; com < 4; ++com) pc::AttachLine(com, &devices.caller);
 }
@@ -182,6 +189,12 @@ uint32_t UnhookedInterrupts(uint8_t vector) {
 }  // namespace scripted
 
 void MachinePoll() {
+  if (++devices.polls > maxPolls) {
+    throw scripted::ScriptError(
+        "scripted machine: more than 20,000,000 platform operations "
+        "since Reset; the program seems to wait for something the "
+        "script never brings");
+  }
   uint32_t now = scripted::Ticks();
   size_t played = 0;
   // Playing a key or a byte cannot schedule more, so the list stays put.

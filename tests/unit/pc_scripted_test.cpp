@@ -98,4 +98,16 @@ TEST_F(ScriptedTest, KeyIntoAFullBufferIsLost) {
   EXPECT_EQ(keys, "abcdefghijklmno");
 }
 
+TEST_F(ScriptedTest, LoopThatNeverEndsFailsTheTest) {
+  // A local session's key loop with no key scripted and a clock that stands.
+  BiosRegs regs;
+  auto waitForKey = [&] {
+    do {
+      regs.ax = 0x0100;
+      BiosCall(0x16, regs);
+    } while (regs.flags & flagZero);
+  };
+  EXPECT_THROW(scripted::Run(waitForKey), scripted::ScriptError);
+}
+
 }  // namespace
