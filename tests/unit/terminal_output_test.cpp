@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
 #include "serial/uart_driver.h"
-#include "tests/support/ansi_screen.h"
+#include "support/ansi_screen.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "doorkit/session.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
-#include "tests/support/ansi_screen.h"
+#include "support/ansi_screen.h"
 
 namespace {
 
