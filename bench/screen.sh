@@ -14,7 +14,7 @@ trap 'rm -rf "$node" "$work"' EXIT
 cd "$node"
 export KELVO_CONSOLE=none
 
-"$BENCH_TOOLS/caller" screen tcp -- strace -f -y -o "$work/trace" \
+"$BENCH_TOOLS/caller" screen tcp -- strace -f -yy -o "$work/trace" \
   -e trace=write,writev,pwrite64,pwritev,send,sendto,sendmsg,sendmmsg "$KELVO" >"$work/bytes"
 bytes="$(cat "$work/bytes")"
 writes="$(grep -c -E '(write|writev|pwrite64|pwritev|send|sendto|sendmsg|sendmmsg)\([0-9]+<TCP' \
