@@ -1,0 +1,8 @@
+// The host's idle wait: where the emulated PC would spin, waiting for a key
+// or the next timer tick, the host sleeps in poll() instead.
+#pragma once
+
+// Writes the console's queue, then sleeps until input arrives, the BIOS tick
+// count changes, a held ESC is due for its decision or a signal comes,
+// whichever is first; then takes what arrived.
+void HostWaitForInput();
