@@ -61,15 +61,15 @@ class LocalSessionTest : public ::testing::Test {
 
 TEST_F(LocalSessionTest, MilestoneScreenThenAnyKeyEnds) {
   ASSERT_TRUE(StartAtPrompt());
+  std::string bar = "  ";
+  for (int column = 3; column <= 77; ++column) bar += "\xE2\x96\x88";  // U+2588, the full block
   for (int row : {1, 3, 5, 18, 20, 22}) {
-    EXPECT_EQ(terminal.CharacterAt(row, 2), 0u) << "row " << row;
+    EXPECT_EQ(terminal.RowText(row), bar) << "row " << row << "\n" << terminal.ScreenText();
     for (int column = 3; column <= 77; ++column) {
       ASSERT_EQ(terminal.CharacterAt(row, column), fullBlock)
-          << "row " << row << " column " << column << "\n"
-          << terminal.ScreenText();
+          << "row " << row << " column " << column;
       ASSERT_TRUE(terminal.BlinksAt(row, column)) << "row " << row << " column " << column;
     }
-    EXPECT_EQ(terminal.CharacterAt(row, 78), 0u) << "row " << row;
   }
   EXPECT_EQ(terminal.RowText(8), "    Sample Caller:");
   EXPECT_EQ(terminal.RowText(9), "    You have logged on to the Sample Board 1000 times.");
