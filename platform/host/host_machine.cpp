@@ -33,6 +33,7 @@ void LocalNow(struct tm& local, long& nanoseconds) {
 
 void MachinePoll() {
   HostStart();
+  HostCountOperation();
   HostCheckSignals();
   HostKeyboardPoll(false);
 }
@@ -53,6 +54,10 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
 void MachineKeyboardWait() {
   HostStart();
   HostWaitForInput();
+}
+
+void MachineKeyboardIdle() {
+  HostIdleLook();
 }
 
 void MachinePortWritten(uint16_t, uint8_t) {}

@@ -1,3 +1,6 @@
+// The door's waits are busy polls, as on a PC. The host tells a wait from a
+// look by what comes between: a look for a key that finds none, made again
+// by the very next platform operation, is a loop that does nothing but wait.
 // The wait's descriptors come from a small table of sources, each with its
 // kind, so that more inputs (the callers' lines) join the same poll().
 #include "platform/host/host_wait.h"
@@ -18,6 +21,9 @@ struct WaitSource {
 };
 
 constexpr int maxWaitSources = 8;
+
+uint64_t operationCount = 0;
+uint64_t lastIdleLook = 0;  // the operation of the last look that found nothing
 
 int CollectWaitSources(WaitSource sources[maxWaitSources]) {
   int count = 0;
@@ -51,4 +57,14 @@ void HostWaitForInput() {
     }
   }
   HostKeyboardPoll(keyboardReady);
+}
+
+void HostCountOperation() {
+  ++operationCount;
+}
+
+void HostIdleLook() {
+  bool waiting = operationCount == lastIdleLook + 1;
+  lastIdleLook = operationCount;
+  if (waiting) HostWaitForInput();
 }
