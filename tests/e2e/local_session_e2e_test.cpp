@@ -101,6 +101,28 @@ TEST_F(LocalSessionTest, F10ShowsTheNoticeAndEnds) {
   ExpectModesAsBefore();
 }
 
+// F9 in a local session: the burst of line noise and the bell on the
+// console, the hang-up's wait of more than two seconds through the BIOS wait
+// service, and the end.
+TEST_F(LocalSessionTest, F9ShowsTheBurstAndEnds) {
+  ASSERT_TRUE(StartAtPrompt());
+  terminal.Type("\x1B[20~");
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  const std::string& output = terminal.Output();
+  size_t burst = output.rfind(prompt + " ");
+  size_t bell = output.find('\a', burst);
+  ASSERT_NE(burst, std::string::npos);
+  ASSERT_NE(bell, std::string::npos) << testing::PrintToString(output.substr(burst));
+  int characters = 0;  // UTF-8: every byte but the continuation bytes begins one
+  for (size_t at = burst + prompt.size() + 1; at < bell; ++at) {
+    if ((static_cast<uint8_t>(output[at]) & 0xC0) != 0x80) ++characters;
+  }
+  EXPECT_GE(characters, 8) << testing::PrintToString(output.substr(burst));
+  EXPECT_LE(characters, 22) << testing::PrintToString(output.substr(burst));
+  ExpectModesAsBefore();
+}
+
 // A lone ESC is a key of its own once nothing follows it; the door waits
 // for it without a timer of its own, so this also shows the wait wakes.
 TEST_F(LocalSessionTest, EscAloneIsAKey) {
