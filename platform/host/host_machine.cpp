@@ -16,6 +16,7 @@
 #include "platform/host/host_run.h"
 #include "platform/host/host_wait.h"
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ void LocalNow(struct tm& local, long& nanoseconds) {
   clock_gettime(CLOCK_REALTIME, &now);
   localtime_r(&now.tv_sec, &local);
   nanoseconds = now.tv_nsec;
+}
+
+// With no keyboard at all (standard input no terminal, or a terminal that hung
+// up) a local session's wait for a key could never end: it is answered as if
+// the SysOp had pressed Enter, so the door returns to the BBS.
+void AnswerForMissingKeyboard() {
+  if (HostKeyboardFd() < 0) pc::PushKey(0x0D, 0x1C);
 }
 
 }  // namespace
@@ -53,10 +61,12 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
 
 void MachineKeyboardWait() {
   HostStart();
+  AnswerForMissingKeyboard();
   HostWaitForInput();
 }
 
 void MachineKeyboardIdle() {
+  AnswerForMissingKeyboard();
   HostIdleLook();
 }
 
