@@ -60,13 +60,15 @@ r_rss="$(peak_rss_kib "$reference")"
 row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
   "$(ratio "$k_rss" "$r_rss")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
 
-# The system calls behind those numbers, for the record.
+# The system calls behind those numbers: the C library's start and the two
+# files, each opened, checked with fstat, read to its end and closed, so one
+# more a file than the floor.
 strace -f -c -o "$work/strace" "$KELVO" >/dev/null
 k_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 strace -f -c -o "$work/strace" "$reference" >/dev/null
 r_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 row "no-milestone call, system calls" "$k_calls" "$r_calls (static C)" \
-  "$(ratio "$k_calls" "$r_calls")" "(for the record)" "-"
+  "$(ratio "$k_calls" "$r_calls")" "<= reference + 2" "$(at_most "$k_calls" $((r_calls + 2)))"
 
 # No iostream: its static initialiser would run on every call.
 iostream=none

@@ -39,14 +39,18 @@ void AnswerForMissingKeyboard() {
 
 }  // namespace
 
+// MachinePoll alone does not start the host: it runs before every DOS file
+// operation too, and the announcer reads its two files on every log-on and
+// most calls end there. Until another hook starts it there are no signal
+// handlers to answer and no keyboard to read. Every other hook starts it.
 void MachinePoll() {
-  HostStart();
   HostCountOperation();
   HostCheckSignals();
   HostKeyboardPoll(false);
 }
 
 uint32_t MachineTicks() {
+  HostStart();
   return HostTicks();
 }
 
@@ -66,11 +70,14 @@ void MachineKeyboardWait() {
 }
 
 void MachineKeyboardIdle() {
+  HostStart();
   AnswerForMissingKeyboard();
   HostIdleLook();
 }
 
-void MachinePortWritten(uint16_t, uint8_t) {}
+void MachinePortWritten(uint16_t, uint8_t) {
+  HostStart();
+}
 
 bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
@@ -83,6 +90,7 @@ bool MachineConsoleFlush() {
 }
 
 void MachineReportError(std::string_view line) {
+  HostStart();
   HostConsoleWritePending();  // what came before it goes first
   std::string text(line);
   text += isatty(STDERR_FILENO) ? "\r\n" : "\n";  // the terminal may be passing bytes through
@@ -95,6 +103,7 @@ void MachineExit(int exitCode) {
 }
 
 void MachineGetTime(DosTime& time) {
+  HostStart();
   struct tm local;
   long nanoseconds;
   LocalNow(local, nanoseconds);
@@ -105,6 +114,7 @@ void MachineGetTime(DosTime& time) {
 }
 
 void MachineGetDate(DosDate& date) {
+  HostStart();
   struct tm local;
   long nanoseconds;
   LocalNow(local, nanoseconds);
@@ -114,6 +124,7 @@ void MachineGetDate(DosDate& date) {
 }
 
 std::string_view MachineProgramPath() {
+  HostStart();
   if (!programPathRead) {
     programPathRead = true;
     char buffer[PATH_MAX];

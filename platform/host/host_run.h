@@ -3,8 +3,8 @@
 // the console still holds and puts the terminals back as they were found.
 #pragma once
 
-// Once, before the first platform operation takes effect; later calls return
-// at once.
+// Once, before the first platform operation other than a DOS file operation
+// takes effect; later calls return at once.
 void HostStart();
 
 // A terminating signal that arrived (SIGTERM, SIGINT, SIGHUP, SIGQUIT) ends
