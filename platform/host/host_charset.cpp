@@ -1,7 +1,9 @@
 // The locale is looked at through a locale object of its own: setlocale
 // would change toupper and the like for the whole program, and the door's
 // DOS rules must see the C locale's bytes. Where the named locale is not
-// installed (a minimal system), its name still tells: "en_US.UTF-8".
+// installed (a minimal system), its name still tells: "en_US.UTF-8". So it
+// does in the static release binary, whose C library loads no locale data:
+// there newlocale gives ASCII for every name, C.UTF-8 included.
 #include "platform/host/host_charset.h"
 
 #include <langinfo.h>
@@ -34,8 +36,9 @@ bool NameSaysUtf8(std::string_view name) {
 }
 
 bool DecideUtf8() {
+  if (NameSaysUtf8(NamedLocale())) return true;
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return NameSaysUtf8(NamedLocale());
+  if (locale == static_cast<locale_t>(0)) return false;
   std::string_view codeset = nl_langinfo_l(CODESET, locale);
   bool utf8 = codeset == "UTF-8";
   freelocale(locale);
