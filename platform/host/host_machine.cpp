@@ -9,6 +9,11 @@
 
 #include <string>
 
+#include "platform/host/host_line.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/idle_wait.h"
+#include "platform/host/idle_watch.h"
+#include "platform/host/tick_clock.h"
 #include "platform/machine.h"
 
 namespace {
@@ -36,19 +41,31 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void MachinePoll() {}
+// SIGTERM or SIGINT ends the door at once, as Ctrl-Break ends a DOS program.
+constexpr int signalExitCode = 255;
+
+void MachinePoll() {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    host::StartHostLines();
+  }
+  if (host::EndSignal() != 0) MachineExit(signalExitCode);
+  host::PumpHostLines();
+  if (host::IdleQuietPoll(host::idleWatch)) {
+    host::IdleWait(-1, host::MicrosecondsToNextTick(host::MicrosecondsSinceMidnight()));
+  }
+}
 
 uint32_t MachineTicks() {
-  struct tm local;
-  long nanoseconds;
-  LocalNow(local, nanoseconds);
-  uint64_t sinceMidnightNs =
-      (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
-          1000000000ull +
-      static_cast<uint64_t>(nanoseconds);
-  // 1,193,182 / 65,536 ticks a second.
-  uint64_t ticks = sinceMidnightNs * 1193182ull / (65536ull * 1000000000ull);
-  return static_cast<uint32_t>(ticks % ticksPerDay);
+  uint64_t now = host::MicrosecondsSinceMidnight();
+  uint32_t ticks = host::TicksAtMicroseconds(now);
+  if (host::IdleTickRead(host::idleWatch, ticks)) {
+    host::IdleWait(-1, host::MicrosecondsToNextTick(now));
+    ticks = host::TicksAtMicroseconds(host::MicrosecondsSinceMidnight());
+    host::idleWatch.lastTick = ticks;
+  }
+  return ticks;
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
@@ -74,6 +91,7 @@ void MachineReportError(std::string_view line) {
 }
 
 void MachineExit(int exitCode) {
+  host::EndHostLines();
   _exit(exitCode);
 }
 

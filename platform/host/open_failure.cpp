@@ -1,0 +1,30 @@
+#include "platform/host/open_failure.h"
+
+#include <errno.h>
+
+#include "platform/platform.h"
+
+namespace host {
+
+int DosCodeForOpenErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ECONNREFUSED:
+      return dosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dosTooManyOpenFiles;
+    case EBADF:
+      return dosInvalidHandle;
+    default:
+      return dosAccessDenied;
+  }
+}
+
+}  // namespace host
