@@ -1,0 +1,80 @@
+// The announcer's own files: the log-on count from DOOR.SYS and the lines of
+// ZAKELVO.CFG with their defaults.
+#include <cstddef>
+
+#include "announcer/announcer.h"
+#include "announcer/announcer_flow.h"
+#include "doorkit/convert.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* doorSysName = "DOOR.SYS";
+constexpr const char* configFileName = "ZAKELVO.CFG";
+
+constexpr int logOnCountLine = 16;
+constexpr size_t countTextMax = 255;
+constexpr int32_t unreadableCount = 100000;
+
+constexpr uint16_t configLinesMax = 8;
+constexpr size_t configLineMax = 79;
+
+// The lines 1 to 5 that a configuration file ending early leaves out.
+constexpr const char* configDefaultTable[] = {
+    "100",
+    "1000",
+    "this BBS",
+    "Thank you for your continued support.",
+    "You are one of the major users.",
+};
+static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
+
+// Each default goes into the line just after the last one held, so an empty
+// line that the file does hold keeps its empty text.
+void ApplyConfigDefaults() {
+  uint16_t line = 0;
+  for (const char* text : configDefaultTable) {
+    if (announcer.configLineCount == line) {
+      announcer.configLines[line + 1] = text;
+      announcer.configLineCount = line + 1;
+    }
+    ++line;
+  }
+}
+
+}  // namespace
+
+bool ReadLogOnCount() {
+  DosTextFile file;
+  if (TextOpenRead(file, doorSysName) != dosOk) return false;
+  // Lines 1 to 15 pass through countText; a file of fewer than 16 lines
+  // leaves it empty.
+  bool readable = true;
+  for (int line = 1; line <= logOnCountLine; ++line) {
+    if (TextReadLine(file, announcer.countText, countTextMax) != dosOk) readable = false;
+  }
+  TextClose(file);
+  if (!readable) return false;
+  TrimToLastDigit(announcer.countText);
+  if (!TextToInteger(announcer.countText, announcer.logOnCount)) {
+    announcer.logOnCount = unreadableCount;
+  }
+  return true;
+}
+
+bool ReadConfiguration() {
+  for (std::string& line : announcer.configLines) line.clear();
+  announcer.configLineCount = 0;
+  DosTextFile file;
+  if (TextOpenRead(file, configFileName) != dosOk) return false;
+  bool readable = true;
+  while (!TextEof(file) && announcer.configLineCount < configLinesMax) {
+    ++announcer.configLineCount;
+    std::string& line = announcer.configLines[announcer.configLineCount];
+    if (TextReadLine(file, line, configLineMax) != dosOk) readable = false;
+  }
+  TextClose(file);
+  if (!readable) return false;
+  ApplyConfigDefaults();
+  return true;
+}

@@ -1,0 +1,19 @@
+// The steps of the announcer's flow, each setting its part of `announcer`.
+// RunAnnouncer calls them in this order.
+#pragma once
+
+#include <string>
+
+// Removes characters from the end of text until its last one is a digit.
+void TrimToLastDigit(std::string& text);
+
+// Line 16 of DOOR.SYS into countText and logOnCount (100000 when it does not
+// convert). False when DOOR.SYS cannot be opened or read.
+bool ReadLogOnCount();
+
+// Up to 8 lines of ZAKELVO.CFG into configLines, then the defaults for the
+// lines missing at its end. False when ZAKELVO.CFG cannot be opened or read.
+bool ReadConfiguration();
+
+// The intervals from configuration lines 1 and 2, then minorHit and majorHit.
+void DecideMilestone();
