@@ -8,10 +8,10 @@
 
 namespace host {
 
-// Small enough that a caller who stops reading stalls the transmitter while a
-// screen is drawn, as a PC's UART would; large enough that a screen leaves in
-// a few writes.
-constexpr size_t txQueueBytes = 1024;
+// Smaller than a milestone screen, so a caller who stops reading stalls the
+// transmitter while the screen is drawn, as a PC's UART would; large enough
+// that the screen leaves in two writes.
+constexpr size_t txQueueBytes = 512;
 
 struct TxQueue {
   uint8_t bytes[txQueueBytes];
