@@ -11,28 +11,25 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
-#include "platform/host/host_signals.h"
-#include "platform/host/idle_watch.h"
-#include "platform/host/open_failure.h"
+#include "platform/host/host_terminal_modes.h"
+#include "platform/host/plain/idle_watch.h"
+#include "platform/host/plain/open_failure.h"
+#include "platform/host/plain/telnet_filter.h"
+#include "platform/host/plain/tx_queue.h"
 #include "platform/host/socket_line.h"
-#include "platform/host/telnet_filter.h"
 #include "platform/host/tty_line.h"
-#include "platform/host/tx_queue.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
-
-namespace host {
 
 namespace {
 
 constexpr size_t rxBufferBytes = 512;
-constexpr int comCount = 4;
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
 constexpr int endWaitMs = 1000;
@@ -43,10 +40,7 @@ enum McrBit : uint8_t { mcrDtr = 0x01, mcrRts = 0x02 };
 struct LineEnd {
   int fd = -1;
   bool socket = false;
-  bool ownFd = false;       // opened by the door: closed at the end
-  int sharedFlags = -1;     // O_NONBLOCK was set on a shared description: its flags
-  bool modesSaved = false;  // a terminal switched to pass-through
-  struct termios savedModes;
+  int sharedFlags = -1;  // O_NONBLOCK was set on a shared description: its flags
 };
 
 struct HostLine {
@@ -66,8 +60,9 @@ struct HostLine {
   size_t rxStart = 0, rxEnd = 0;
 };
 
-HostLine lines[comCount];
+HostLine lines[comPortCount];
 bool linesEnded = false;
+bool hangUpSignalled = false;
 
 bool Usable(const HostLine& line) {
   return line.connected && !line.gone && !line.hungUp;
@@ -83,9 +78,13 @@ void LineGone(HostLine& line) {
 
 // ---------------------------------------------------------------- opening
 
+// Where the console is nowhere (standard output is the line), the report
+// goes to standard error.
 [[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
-  std::string text = ComSettingText(Settings(), line.comIndex) + ": " + reason + "\r\n";
-  if (!MachineConsoleOut(text) || !MachineConsoleFlush()) MachineReportError(text);
+  std::string text = ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason;
+  if (HostConsoleFd() < 0 || !MachineConsoleOut(text + "\r\n") || !MachineConsoleFlush()) {
+    MachineReportError(text);
+  }
   RunTimeError(dosCode);
 }
 
@@ -110,7 +109,6 @@ void TakeInherited(HostLine& line, LineEnd& end, int fd) {
   int own = open(self.c_str(), (flags & O_ACCMODE) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (own >= 0) {
     end.fd = own;
-    end.ownFd = true;
   } else if ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
     end.sharedFlags = flags;
   }
@@ -118,10 +116,8 @@ void TakeInherited(HostLine& line, LineEnd& end, int fd) {
 
 void TakeOwn(HostLine& line, int fd, bool ownConnection) {
   line.in.fd = fd;
-  line.in.ownFd = true;
   line.in.socket = FdIsSocket(fd);
   line.out = line.in;
-  line.out.ownFd = false;  // one descriptor, closed once
   line.ownConnection = ownConnection;
 }
 
@@ -144,8 +140,7 @@ void OpenWiring(HostLine& line, const LineWiring& wiring) {
     case lineFd:
       TakeInherited(line, line.in, wiring.fd);
       line.out = line.in;
-      line.out.ownFd = false;
-      line.out.sharedFlags = -1;
+      line.out.sharedFlags = -1;  // one description, put back once
       return;
     case lineTcp:
       fd = SocketConnectTcp(wiring.host, wiring.port, err, reason);
@@ -166,15 +161,13 @@ bool SameTerminal(int a, int b) {
 
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
-  const LineWiring& wiring = Settings().comWiring[line.comIndex];
+  const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
   OpenWiring(line, wiring);
   line.telnet = wiring.telnet;
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
-  if (!line.in.socket && isatty(line.in.fd)) {
-    line.in.modesSaved = TtyPassThrough(line.in.fd, line.serialPort, line.in.savedModes);
-  }
+  if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
   if (!line.out.socket && !SameTerminal(line.in.fd, line.out.fd) && isatty(line.out.fd)) {
-    line.out.modesSaved = TtyPassThrough(line.out.fd, false, line.out.savedModes);
+    SetLinePassThroughModes(line.out.fd, false);
   }
   line.connected = true;
   IdleNews(idleWatch);
@@ -264,9 +257,8 @@ void HangUpLine(HostLine& line) {
     SocketDiscardInput(line.in.fd);
     close(line.in.fd);
     line.in.fd = line.out.fd = -1;
-    line.in.ownFd = false;
   }
-  const std::string& hangupFile = Settings().hangupFile;
+  const std::string& hangupFile = ReadHostSettings().hangupFile;
   if (!hangupFile.empty()) {
     int fd = open(hangupFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0) close(fd);
@@ -292,7 +284,7 @@ void SetModemControl(HostLine& line, uint8_t mcr) {
 }
 
 bool Carrier(const HostLine& line) {
-  if (!line.connected || line.gone || line.hungUp || HangupSignalled()) return false;
+  if (!line.connected || line.gone || line.hungUp || hangUpSignalled) return false;
   return !line.serialPort || (TtyModemStatus(line.in.fd) & TIOCM_CD) != 0;
 }
 
@@ -347,48 +339,53 @@ class HostSerialLine : public pc::SerialLine {
   HostLine& line_;
 };
 
-HostSerialLine comLines[comCount] = {HostSerialLine(lines[0]), HostSerialLine(lines[1]),
-                                     HostSerialLine(lines[2]), HostSerialLine(lines[3])};
+HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLine(lines[1]),
+                                         HostSerialLine(lines[2]), HostSerialLine(lines[3])};
 
 // ---------------------------------------------------------------- the end
 
-void PutBack(LineEnd& end, bool serialPort) {
-  if (end.fd < 0) return;
-  if (end.modesSaved) TtyRestore(end.fd, serialPort, end.savedModes);
-  if (end.sharedFlags >= 0) fcntl(end.fd, F_SETFL, end.sharedFlags);
-}
-
+// The descriptors stay open until the program's end closes them, after the
+// terminals' modes are put back through them. A connection the door opened
+// then ends in order: what the caller sent and the door did not take is read
+// away first, or the close would reset the connection and lose the last bytes.
 void EndLine(HostLine& line) {
   if (!line.connected) return;
   WriteQueuedWithin(line, endWaitMs);
-  PutBack(line.in, line.serialPort);
-  if (line.out.fd != line.in.fd) PutBack(line.out, false);
+  if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);
+  if (line.out.sharedFlags >= 0) fcntl(line.out.fd, F_SETFL, line.out.sharedFlags);
   if (line.ownConnection && line.in.fd >= 0) SocketDiscardInput(line.in.fd);
-  if (line.in.ownFd) close(line.in.fd);
-  if (line.out.ownFd && line.out.fd != line.in.fd) close(line.out.fd);
-  line.connected = false;
 }
 
 }  // namespace
 
-void StartHostLines() {
-  InstallHostSignals();
-  for (int com = 0; com < comCount; ++com) {
+void HostLinesStart() {
+  for (int com = 0; com < comPortCount; ++com) {
     lines[com].comIndex = com;
     pc::AttachLine(com, &comLines[com]);
   }
-  atexit(EndHostLines);
 }
 
-void PumpHostLines() {
+void HostLinesPoll() {
   for (HostLine& line : lines) PumpLine(line);
 }
 
-void FlushHostLines() {
+void HostLinesFlush() {
   for (HostLine& line : lines) WriteQueued(line);
 }
 
-int HostLinePollFds(struct pollfd* fds, int max) {
+bool HostLinesOpen() {
+  for (const HostLine& line : lines) {
+    if (line.connected) return true;
+  }
+  return false;
+}
+
+void HostLinesHangUpSignalled() {
+  hangUpSignalled = true;
+  IdleNews(idleWatch);
+}
+
+int HostLinesPollFds(struct pollfd* fds, int max) {
   int count = 0;
   for (const HostLine& line : lines) {
     if (!Usable(line) || count + 2 > max) continue;
@@ -405,10 +402,8 @@ int HostLinePollFds(struct pollfd* fds, int max) {
   return count;
 }
 
-void EndHostLines() {
+void HostLinesEnd() {
   if (linesEnded) return;
   linesEnded = true;
   for (HostLine& line : lines) EndLine(line);
 }
-
-}  // namespace host

@@ -5,24 +5,27 @@
 
 #include <poll.h>
 
-namespace host {
-
-// Installs the signal handlers and wires COM1 to COM4 to their lines.
-void StartHostLines();
+// Wires COM1 to COM4 to their lines.
+void HostLinesStart();
 
 // Takes in what arrived on every open line, and notices a caller who left.
-void PumpHostLines();
+void HostLinesPoll();
 
 // Writes what is queued on every line, as far as each takes it now.
-void FlushHostLines();
+void HostLinesFlush();
 
-// What an idle sleep waits on: a byte to read, room to write what is queued,
-// a caller leaving. Fills at most max entries; returns how many.
-int HostLinePollFds(struct pollfd* fds, int max);
+// What a wait sleeps on: a byte to read, room to write what is queued, a
+// caller leaving. Fills at most max entries; returns how many.
+int HostLinesPollFds(struct pollfd* fds, int max);
 
-// Every end of the program: writes what is queued while the line still takes
-// it, puts each line's modes back as they were found, closes the connections
-// the door opened. Runs once; later calls do nothing.
-void EndHostLines();
+// A line has been opened (a remote session).
+bool HostLinesOpen();
 
-}  // namespace host
+// The board signalled that the caller hung up (SIGHUP): no line has carrier
+// from now on.
+void HostLinesHangUpSignalled();
+
+// Every end of the program, before the terminals' modes are put back: writes
+// what is queued while the line still takes it, and leaves inherited
+// descriptors as they were found. Runs once; later calls do nothing.
+void HostLinesEnd();

@@ -1,6 +1,8 @@
-// The host machine: the emulated PC on Linux. The console is standard output,
-// the clock is the system's, and the BIOS tick count follows it from local
-// midnight at the PC's rate.
+// The host machine: the emulated PC on Linux. The console, the keyboard and
+// the lines behind the COM ports are where the settings say, the clock is the
+// system's, and the BIOS tick count follows it from local midnight at the
+// PC's rate. The
+// hooks call into the host's modules; HostStart wires them on first use.
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -9,12 +11,15 @@
 
 #include <string>
 
+#include "platform/host/host_clock.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_keyboard.h"
 #include "platform/host/host_line.h"
-#include "platform/host/host_signals.h"
-#include "platform/host/idle_wait.h"
-#include "platform/host/idle_watch.h"
-#include "platform/host/tick_clock.h"
+#include "platform/host/host_run.h"
+#include "platform/host/host_wait.h"
+#include "platform/host/plain/idle_watch.h"
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 
 namespace {
 
@@ -28,78 +33,70 @@ void LocalNow(struct tm& local, long& nanoseconds) {
   nanoseconds = now.tv_nsec;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
+// With no keyboard at all (standard input no terminal, or a terminal that hung
+// up) a local session's wait for a key could never end: it is answered as if
+// the SysOp had pressed Enter, so the door returns to the BBS.
+void AnswerForMissingKeyboard() {
+  if (HostKeyboardFd() < 0) pc::PushKey(0x0D, 0x1C);
 }
 
 }  // namespace
 
-// SIGTERM or SIGINT ends the door at once, as Ctrl-Break ends a DOS program.
-constexpr int signalExitCode = 255;
-
 void MachinePoll() {
-  static bool started = false;
-  if (!started) {
-    started = true;
-    host::StartHostLines();
-  }
-  if (host::EndSignal() != 0) MachineExit(signalExitCode);
-  host::PumpHostLines();
-  if (host::IdleQuietPoll(host::idleWatch)) {
-    host::IdleWait(-1, host::MicrosecondsToNextTick(host::MicrosecondsSinceMidnight()));
-  }
+  HostStart();
+  HostCountOperation();
+  HostCheckSignals();
+  HostKeyboardPoll(false);
+  HostLinesPoll();
 }
 
 uint32_t MachineTicks() {
-  uint64_t now = host::MicrosecondsSinceMidnight();
-  uint32_t ticks = host::TicksAtMicroseconds(now);
-  if (host::IdleTickRead(host::idleWatch, ticks)) {
-    host::IdleWait(-1, host::MicrosecondsToNextTick(now));
-    ticks = host::TicksAtMicroseconds(host::MicrosecondsSinceMidnight());
-    host::idleWatch.lastTick = ticks;
-  }
-  return ticks;
+  return HostWaitingTicks();
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
+  HostStart();
+  HostConsoleWritePending();
   struct timespec left {
     static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
   };
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) HostCheckSignals();
 }
 
-// No keyboard is wired yet: the wait only keeps the loop from spinning.
 void MachineKeyboardWait() {
-  MachineWaitMicroseconds(1000);
+  HostStart();
+  AnswerForMissingKeyboard();
+  HostWaitForInput();
+}
+
+void MachineKeyboardIdle() {
+  AnswerForMissingKeyboard();
+  HostIdleLook();
 }
 
 void MachinePortWritten(uint16_t, uint8_t) {}
 
 bool MachineConsoleOut(std::string_view bytes) {
-  return WriteAll(STDOUT_FILENO, bytes);
+  HostStart();
+  IdleNews(idleWatch);
+  return HostConsoleOut(bytes);
 }
 
 bool MachineConsoleFlush() {
-  return true;
+  HostStart();
+  return HostConsoleFlush();
 }
 
 void MachineReportError(std::string_view line) {
+  HostConsoleWritePending();  // what came before it goes first
   std::string text(line);
-  text += "\n";
-  WriteAll(STDERR_FILENO, text);
+  text += isatty(STDERR_FILENO) ? "\r\n" : "\n";  // the terminal may be passing bytes through
+  HostWriteAll(STDERR_FILENO, text);
 }
 
 void MachineExit(int exitCode) {
-  host::EndHostLines();
-  _exit(exitCode);
+  HostStart();
+  HostEnd(exitCode);
 }
 
 void MachineGetTime(DosTime& time) {

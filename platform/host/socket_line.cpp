@@ -11,8 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace host {
-
 namespace {
 
 // A listener the board set up answers at once; one that does not, within
@@ -118,5 +116,3 @@ void SocketDiscardInput(int fd) {
   while (recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
   }
 }
-
-}  // namespace host

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
-
 // The connected socket, or -1 with err set to the errno that explains it and
 // reason to the text a sysop reads.
 int SocketConnectTcp(const std::string& host, uint16_t port, int& err, std::string& reason);
@@ -26,5 +24,3 @@ ssize_t SocketWriteNow(int fd, const void* data, size_t bytes);
 // Reads away what the caller sent and the door will not take, so that closing
 // a connection sends its queued bytes and an orderly end rather than a reset.
 void SocketDiscardInput(int fd);
-
-}  // namespace host

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "platform/host/telnet_filter.h"
+#include "platform/host/plain/telnet_filter.h"
 
 namespace {
 
-std::string Feed(host::TelnetFilter& filter, const std::string& bytes) {
+std::string Feed(TelnetFilter& filter, const std::string& bytes) {
   std::string data;
   for (char c : bytes) {
-    int out = host::TelnetFilterByte(filter, static_cast<uint8_t>(c));
+    int out = TelnetFilterByte(filter, static_cast<uint8_t>(c));
     if (out >= 0) data += static_cast<char>(out);
   }
   return data;
@@ -52,7 +52,7 @@ TEST(HostLineTelnet, CommandsAreTakenOutWhereverTheReadsSplitThem) {
     SCOPED_TRACE(c.name);
     for (size_t split = 0; split <= c.received.size(); ++split) {
       SCOPED_TRACE(split);
-      host::TelnetFilter filter;
+      TelnetFilter filter;
       std::string data = Feed(filter, c.received.substr(0, split));
       data += Feed(filter, c.received.substr(split));
       EXPECT_EQ(data, c.data);
@@ -62,11 +62,11 @@ TEST(HostLineTelnet, CommandsAreTakenOutWhereverTheReadsSplitThem) {
 
 TEST(HostLineTelnet, AnFFhSentIsDoubled) {
   uint8_t out[2];
-  ASSERT_EQ(host::TelnetEncode(0xFF, out), 2);
+  ASSERT_EQ(TelnetEncode(0xFF, out), 2);
   EXPECT_EQ(out[0], 0xFF);
   EXPECT_EQ(out[1], 0xFF);
   for (int byte : {0x00, 0x0D, 0x1B, 0x41, 0xF0, 0xFE}) {
-    ASSERT_EQ(host::TelnetEncode(static_cast<uint8_t>(byte), out), 1);
+    ASSERT_EQ(TelnetEncode(static_cast<uint8_t>(byte), out), 1);
     EXPECT_EQ(out[0], byte);
   }
 }

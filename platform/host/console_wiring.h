@@ -1,0 +1,13 @@
+// Where the local console and the SysOp's keyboard are, as the settings say:
+// the descriptors that HostStart gives them. A path that cannot be opened
+// ends the program before anything is drawn, with the setting named.
+#pragma once
+
+// KELVO_CONSOLE: a file (appended to), a FIFO (nowhere while no one reads
+// it), a terminal, or "none"; unset, standard output unless that is a
+// caller's line. -1: the console goes nowhere.
+int HostConsoleFdFromSettings();
+
+// KELVO_KEYBOARD: a terminal, or "none"; unset, standard input when it is a
+// terminal and not a caller's line. -1: there is no keyboard.
+int HostKeyboardFdFromSettings();
