@@ -8,11 +8,14 @@
 
 #include <string>
 
+#include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/plain/open_failure.h"
 #include "platform/machine.h"
 
 namespace {
+
+bool consolePathPending = false;
 
 [[noreturn]] void FailOpen(SettingIndex setting, const std::string& path, int err) {
   MachineReportError(SettingText(setting, path) + ": " + strerror(err));
@@ -41,17 +44,17 @@ int OpenKeyboardPath(const std::string& path) {
 
 }  // namespace
 
-int HostConsoleFdFromSettings() {
+void HostConsoleStartAsSet() {
   const HostSettings& settings = ReadHostSettings();
-  switch (ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO))) {
-    case consoleStdout:
-      return STDOUT_FILENO;
-    case consolePath:
-      return OpenConsolePath(settings.console);
-    case consoleNowhere:
-      return -1;
-  }
-  return -1;
+  ConsoleKind kind = ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO));
+  consolePathPending = kind == consolePath;
+  HostConsoleStart(kind == consoleStdout ? STDOUT_FILENO : -1);
+}
+
+void HostConsoleOpenWhenUsed() {
+  if (!consolePathPending) return;
+  consolePathPending = false;
+  HostConsoleStart(OpenConsolePath(ReadHostSettings().console));
 }
 
 int HostKeyboardFdFromSettings() {

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/host/console_wiring.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_terminal_modes.h"
@@ -82,6 +83,7 @@ void LineGone(HostLine& line) {
 // goes to standard error.
 [[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
   std::string text = ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason;
+  HostConsoleOpenWhenUsed();
   if (HostConsoleFd() < 0 || !MachineConsoleOut(text + "\r\n") || !MachineConsoleFlush()) {
     MachineReportError(text);
   }

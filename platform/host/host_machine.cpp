@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/host/console_wiring.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_keyboard.h"
@@ -78,6 +79,7 @@ void MachinePortWritten(uint16_t, uint8_t) {}
 
 bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
+  HostConsoleOpenWhenUsed();
   IdleNews(idleWatch);
   return HostConsoleOut(bytes);
 }

@@ -124,7 +124,7 @@ void HostStart() {
   started = true;
   InstallSignalHandlers();
   atexit(EndOfMain);
-  HostConsoleStart(HostConsoleFdFromSettings());
+  HostConsoleStartAsSet();
   HostKeyboardStart(HostKeyboardFdFromSettings());
   HostLinesStart();
 }

@@ -171,7 +171,8 @@ TEST_F(RemoteEnds, F9AndF10OnAnInheritedSocket) {
 }
 
 // A line that cannot be opened ends the door before anything is drawn, with
-// the setting, the line and the reason on the console and a DOS error code.
+// the setting, the line and the reason on the console (here and there a
+// file named by KELVO_CONSOLE) and a DOS error code.
 TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
   uint16_t port = 0;
   int listener = e2e::ListenTcp(port);
@@ -180,23 +181,30 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
   struct Case {
     std::string setting, reason;
     int exitCode;
+    bool consoleFile;
   } cases[] = {
-      {"/dev/kelvo-no-such-tty", "No such file or directory", 2},
-      {"/etc/hostname/tty", "Not a directory", 3},
-      {refused, "Connection refused", 2},
-      {"fd:987", "Bad file descriptor", 6},
-      {"tcp:localhost", "tcp: needs HOST:PORT", 3},
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, false},
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, true},
+      {"/etc/hostname/tty", "Not a directory", 3, false},
+      {refused, "Connection refused", 2, false},
+      {"fd:987", "Bad file descriptor", 6, true},
+      {"tcp:localhost", "tcp: needs HOST:PORT", 3, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
+    SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : ""));
     node = e2e::MakeRemoteNode(e2e::minorCount);
+    e2e::Environment environment = {{"KELVO_COM1", c.setting}};
+    if (c.consoleFile) environment.push_back({"KELVO_CONSOLE", "console.txt"});
     RemoteSession session;
-    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", c.setting}}));
+    ASSERT_TRUE(session.Start(node, environment));
     EXPECT_EQ(session.WaitForEnd().exitCode, c.exitCode);
-    EXPECT_TRUE(session.console.starts_with("KELVO_COM1=" + c.setting + ": " + c.reason + "\r\n"))
-        << testing::PrintToString(session.console);
-    EXPECT_EQ(session.console.find("\x1B["), std::string::npos) << "nothing is drawn";
-    EXPECT_EQ(session.console.find("Current Player"), std::string::npos);
+    std::string console =
+        c.consoleFile ? e2e::ReadNodeDirectory(node)["console.txt"] : session.console;
+    EXPECT_TRUE(console.starts_with("KELVO_COM1=" + c.setting + ": " + c.reason + "\r\n"))
+        << testing::PrintToString(console);
+    EXPECT_EQ(console.find("\x1B["), std::string::npos) << "nothing is drawn";
+    EXPECT_EQ(console.find("Current Player"), std::string::npos);
+    EXPECT_EQ(session.errors, "");
     e2e::RemoveNodeDirectory(node);
   }
   node.clear();
