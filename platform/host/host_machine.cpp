@@ -58,6 +58,7 @@ uint32_t MachineTicks() {
 void MachineWaitMicroseconds(uint64_t microseconds) {
   HostStart();
   HostConsoleWritePending();
+  HostLinesFlush();
   struct timespec left {
     static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
   };
