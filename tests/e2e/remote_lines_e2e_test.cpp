@@ -1,12 +1,15 @@
 // The built kelvo for a remote caller on each kind of line a Linux board
-// hands a door: a pty named as the port, a TCP listener it connects to, an
-// inherited socket, standard input and output on a pty, and a raw telnet
-// connection. The caller's terminal (libvterm) shows the milestone screen,
-// the local console alone shows the status line, and one key ends the door.
+// hands a door: a pty named as the port, a TCP or Unix-socket listener it
+// connects to, an inherited socket, standard input and output on a pty, and
+// a raw telnet connection. The caller's terminal (libvterm) shows the
+// milestone screen, the local console alone shows the status line, and one
+// key ends the door.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -71,6 +74,25 @@ TEST_F(RemoteLines, TcpListenerTheDoorConnectsTo) {
   ExpectScreenThenOneKeyEnds(session, e2e::majorCount);
   EXPECT_TRUE(session.WaitUntil([&] { return session.callerClosed; }))
       << "the door's own connection ends with it";
+  close(listener);
+}
+
+TEST_F(RemoteLines, UnixSocketListenerTheDoorConnectsTo) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  std::string path = node + "/node1.sock";
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "unix:" + path}}));
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  session.WatchCaller(caller);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
   close(listener);
 }
 
