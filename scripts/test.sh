@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Builds the door twice, plain and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in both builds. Both builds
-# run even when the first one fails; the exit code is non-zero when either did.
+# Builds the door three times, plain, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and as the static release binary, and runs every
+# test in each build. Every build runs even when one before it failed; the
+# exit code is non-zero when any did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
 failed=()
-for build in plain sanitize; do
+for build in plain sanitize release; do
   dir="build/$build"
-  sanitize=OFF
-  [ "$build" = sanitize ] && sanitize=ON
+  case "$build" in
+    plain) options=(-DKELVO_SANITIZE=OFF) ;;
+    sanitize) options=(-DKELVO_SANITIZE=ON) ;;
+    # kelvo as installed, linked statically; the runs under libfaketime take
+    # kelvo_dynamic, the same objects linked against the dynamic C library.
+    release) options=(-DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON) ;;
+  esac
   echo "== build: $build"
-  if ! { cmake -S . -B "$dir" -G Ninja -DKELVO_SANITIZE="$sanitize" >/dev/null &&
+  if ! { cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null &&
          cmake --build "$dir" -j "$jobs"; }; then
     failed+=("$build (build)")
     continue
@@ -26,4 +32,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
   exit 1
 fi
-echo "== all tests passed in both builds"
+echo "== all tests passed in every build"

@@ -118,6 +118,13 @@ std::string SampleNodeFile(const std::string& name) {
   return ReadWholeFile(path);
 }
 
+std::string KelvoProgram(const Environment& environment) {
+  for (const auto& [name, value] : environment) {
+    if (name == "LD_PRELOAD") return KELVO_DYNAMIC_BINARY;
+  }
+  return KELVO_BINARY;
+}
+
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
                         int outputFd, int errorFd) {
   // Everything the child needs is built before fork: it only calls
@@ -126,7 +133,7 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = KELVO_BINARY;
+  std::string program = KelvoProgram(environment);
   char* argv[] = {program.data(), nullptr};
 
   StartedKelvo kelvo;

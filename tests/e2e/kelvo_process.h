@@ -30,6 +30,11 @@ NodeFiles ReadNodeDirectory(const std::string& directory);
 // A file of the bundled sample node, examples/node/.
 std::string SampleNodeFile(const std::string& name);
 
+// The kelvo binary to run with environment: the one linked against the
+// dynamic C library when environment preloads a library (libfaketime), which
+// a static release binary would ignore; otherwise the built kelvo itself.
+std::string KelvoProgram(const Environment& environment);
+
 // kelvo started, in a session of its own, in directory with the given
 // descriptors as its standard input, output and error. Fails the test and
 // gives pid -1 when it cannot start.

@@ -79,7 +79,7 @@ bool PtyTerminal::Start(const std::string& directory, const Environment& environ
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = KELVO_BINARY;
+  std::string program = e2e::KelvoProgram(environment);
   char* argv[] = {program.data(), nullptr};
 
   struct winsize size = {rows, columns, 0, 0};
