@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/host/console_wiring.h"
+#include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_terminal_modes.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr size_t rxBufferBytes = 512;
+
+uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
 constexpr int endWaitMs = 1000;
@@ -367,7 +370,19 @@ void HostLinesStart() {
   }
 }
 
+// The door asks before every platform operation, and a poll() each time cost
+// a system call per byte of a screen and held up the door's answer to a key
+// by dozens of them; the lines are looked at once a millisecond at most, as
+// the keyboard is, and at once when a wait wakes for them. Bytes already
+// taken in still enter RBR as fast as the driver reads them.
 void HostLinesPoll() {
+  uint64_t nowMs = HostSteadyMilliseconds();
+  if (nowMs == lastLookMs) return;
+  HostLinesPollNow();
+}
+
+void HostLinesPollNow() {
+  lastLookMs = HostSteadyMilliseconds();
   for (HostLine& line : lines) PumpLine(line);
 }
 

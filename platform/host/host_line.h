@@ -8,8 +8,11 @@
 // Wires COM1 to COM4 to their lines.
 void HostLinesStart();
 
-// Takes in what arrived on every open line, and notices a caller who left.
+// Takes in what arrived on every open line, and notices a caller who left:
+// HostLinesPoll at most once a millisecond, for the look before every
+// platform operation; HostLinesPollNow at once, after a wait woke for a line.
 void HostLinesPoll();
+void HostLinesPollNow();
 
 // Writes what is queued on every line, as far as each takes it now.
 void HostLinesFlush();

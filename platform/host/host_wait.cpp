@@ -73,7 +73,7 @@ void HostWaitForInput() {
     }
   }
   HostKeyboardPoll(keyboardReady);
-  if (lineReady) HostLinesPoll();
+  if (lineReady) HostLinesPollNow();
 }
 
 void HostCountOperation() {
