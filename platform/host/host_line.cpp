@@ -373,16 +373,19 @@ void HostLinesStart() {
 // The door asks before every platform operation, and a poll() each time cost
 // a system call per byte of a screen and held up the door's answer to a key
 // by dozens of them; the lines are looked at once a millisecond at most, as
-// the keyboard is, and at once when a wait wakes for them. Bytes already
-// taken in still enter RBR as fast as the driver reads them.
+// the keyboard is, and at once when a wait wakes for them, while a wait that
+// found nothing counts as the latest look. Bytes already taken in still
+// enter RBR as fast as the driver reads them.
 void HostLinesPoll() {
   uint64_t nowMs = HostSteadyMilliseconds();
   if (nowMs == lastLookMs) return;
-  HostLinesPollNow();
+  lastLookMs = nowMs;
+  for (HostLine& line : lines) PumpLine(line);
 }
 
-void HostLinesPollNow() {
+void HostLinesWaited(bool lineReady) {
   lastLookMs = HostSteadyMilliseconds();
+  if (!lineReady) return;  // the wait's poll() was the look: nothing there
   for (HostLine& line : lines) PumpLine(line);
 }
 

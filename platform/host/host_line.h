@@ -8,11 +8,13 @@
 // Wires COM1 to COM4 to their lines.
 void HostLinesStart();
 
-// Takes in what arrived on every open line, and notices a caller who left:
-// HostLinesPoll at most once a millisecond, for the look before every
-// platform operation; HostLinesPollNow at once, after a wait woke for a line.
+// Takes in what arrived on every open line, and notices a caller who left,
+// at most once a millisecond: the look before every platform operation.
 void HostLinesPoll();
-void HostLinesPollNow();
+
+// A wait has just polled every line: takes in at once what it found ready
+// (lineReady), and counts the wait as the latest look either way.
+void HostLinesWaited(bool lineReady);
 
 // Writes what is queued on every line, as far as each takes it now.
 void HostLinesFlush();

@@ -73,7 +73,7 @@ void HostWaitForInput() {
     }
   }
   HostKeyboardPoll(keyboardReady);
-  if (lineReady) HostLinesPollNow();
+  HostLinesWaited(lineReady);
 }
 
 void HostCountOperation() {
