@@ -34,6 +34,7 @@ namespace {
 constexpr size_t rxBufferBytes = 512;
 
 uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
+bool anyConnected = false;    // until then there is nothing to look at, nor a clock to read
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
 constexpr int endWaitMs = 1000;
@@ -175,6 +176,7 @@ void ConnectLine(HostLine& line) {
     SetLinePassThroughModes(line.out.fd, false);
   }
   line.connected = true;
+  anyConnected = true;
   IdleNews(idleWatch);
 }
 
@@ -377,6 +379,7 @@ void HostLinesStart() {
 // found nothing counts as the latest look. Bytes already taken in still
 // enter RBR as fast as the driver reads them.
 void HostLinesPoll() {
+  if (!anyConnected) return;
   uint64_t nowMs = HostSteadyMilliseconds();
   if (nowMs == lastLookMs) return;
   lastLookMs = nowMs;
