@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "companions/run_program.h"
+#include "sysop/run_program.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Runs a built program as a board would start it, and collects what it did.
-#include "companions/run_program.h"
+#include "sysop/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,12 @@ namespace {
   int in = open(run.stdinPath.c_str(), O_RDONLY);
   if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
   if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(127);
+  std::vector<std::string> inherited;
+  for (char** setting = environ; *setting != nullptr; ++setting) {
+    std::string name(*setting, strcspn(*setting, "="));
+    if (name.starts_with("KELVO_")) inherited.push_back(name);
+  }
+  for (const std::string& name : inherited) unsetenv(name.c_str());
   for (const std::string& setting : run.env) putenv(const_cast<char*>(setting.c_str()));
   if (run.noFileGrowth) {
     // An ignored SIGXFSZ stays ignored across exec, so the write fails instead.

@@ -7,7 +7,8 @@
 struct ProgramRun {
   std::vector<std::string> args;  // args[0] is the program's path
   std::string workDir;            // empty: the test's own
-  std::vector<std::string> env;   // "NAME=value" set on top of the test's environment
+  std::vector<std::string> env;   // "NAME=value" set on top of the test's environment,
+                                  // from which every KELVO_ setting is taken out
   std::string stdinPath = "/dev/null";
   bool noFileGrowth = false;  // every write that makes a file longer fails (EFBIG)
   int limitSeconds = 60;      // then the program is killed
