@@ -2,6 +2,7 @@
 # CPack builds from the same install rules.
 file(GLOB KELVO_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
 install(FILES ${KELVO_MAN_PAGES} DESTINATION share/man/man1)
+install(DIRECTORY examples/ DESTINATION share/doc/kelvo/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvo)

@@ -48,7 +48,7 @@ class Package : public ::testing::Test {
   static void SetUpTestSuite() {
     work = new TempDir;
     ProgramResult packed = Tool({KELVO_CPACK, "-G", "DEB", "-B", *work / "pkg", "--config",
-                                KELVO_BUILD_DIR "/CPackConfig.cmake"});
+                                 KELVO_BUILD_DIR "/CPackConfig.cmake"});
     ASSERT_EQ(packed.exitCode, 0) << packed.out << packed.err;
     deb = DebIn(*work / "pkg");
     ASSERT_NE(deb, "") << packed.out;
@@ -88,10 +88,9 @@ TEST_F(Package, HoldsWhatCmakeInstallPuts) {
 
 TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
   const std::string bin = *work / "root/usr/bin/";
+  const std::string sample = *work / "root/usr/share/doc/kelvo/examples/node/";
   TempDir node;
-  for (const char* name : {"ZAKELVO.CFG", "DOOR.SYS"}) {
-    fs::copy_file(KELVO_SOURCE_DIR "/examples/node/" + std::string(name), node / name);
-  }
+  for (const char* name : {"ZAKELVO.CFG", "DOOR.SYS"}) fs::copy_file(sample + name, node / name);
   // No milestone on the 999th log-on: exit 0, nothing drawn, nothing written.
   std::string doorSys = ReadFileBytes(node / "DOOR.SYS");
   size_t count = doorSys.find("\r\n1000\r\n01/01/99");
