@@ -73,7 +73,12 @@ bool TextToReal(std::string_view text, double& value) {
     if (expNegative) exponent = -exponent;
   }
   if (i != text.size()) return false;
-  double result = mantissa * std::pow(10.0, exponent - fractionDigits);
+  // Zero is zero at any exponent (0 times an overflowing power is no number),
+  // and a negative power divides by an exact power of ten.
+  double scale = exponent - fractionDigits;
+  double result = mantissa == 0 ? 0
+                  : scale < 0   ? mantissa / std::pow(10.0, -scale)
+                                : mantissa * std::pow(10.0, scale);
   value = negative ? -result : result;
   return true;
 }

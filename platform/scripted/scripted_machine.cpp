@@ -1,4 +1,5 @@
-// The scripted machine's clock, console, files and end of the program.
+// The scripted machine's clock, console, files and end of the program. Its
+// caller, keyboard and recordings are in scripted_caller.cpp.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <sstream>
 
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 #include "platform/scripted/scripted.h"
+#include "platform/scripted/scripted_devices.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ void Reset() {
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(oldDirectory, ignored);
   }
+  pc::ResetBoard();
+  ResetScriptedDevices();
 }
 
 const std::string& Directory() {
@@ -112,8 +117,6 @@ uint64_t WaitedMicroseconds() {
 }
 
 }  // namespace scripted
-
-void MachinePoll() {}
 
 uint32_t MachineTicks() {
   uint32_t now = state.ticks;

@@ -1,0 +1,151 @@
+// The fatal-error report of session setup: the banner and the error on the
+// local console, a dated four-line record appended to the error log, a pause
+// and the return to the BBS. Every console write and every operation on the
+// log that fails ends the program with a run-time error of its DOS code.
+#include "doorkit/fatal.h"
+
+#include <string>
+
+#include "doorkit/util.h"
+#include "platform/platform.h"
+
+FatalErrorTexts fatalErrorTexts;
+
+namespace {
+
+enum MessageKind : uint8_t {
+  messageNone,      // the code has no message and writes no record
+  messageFixed,     // the text before alone
+  messageWithText,  // the text before, the report's text, the text after
+};
+
+struct MessageRow {
+  MessageKind kind;
+  const char* before;
+  const char* after;
+};
+
+// Indexed by the code.
+constexpr MessageRow messageTable[] = {
+    {messageNone, "", ""},
+    {messageFixed, "Too many command line arguments.", ""},
+    {messageFixed, "Unknown or incorrect argument on command line.", ""},
+    {messageWithText, "", " file format not supported yet."},
+    {messageWithText, "Unable to find ", ".  Check implementation or notify Sysop."},
+    {messageWithText, "Error in ", ".  Check implementation."},
+    {messageNone, "", ""},
+    {messageFixed, "Duplicate directives.", ""},
+    {messageFixed, "Path/Filename for Hall of Fame is not valid.", ""},
+    {messageWithText, "", " is not a valid path."},
+    {messageWithText, "Invalid port setting(s) in ", "."},
+    {messageFixed, "Invalid or missing numeric in /X:nn.", ""},
+    {messageFixed, "Hall of Fame limit out of range, must be in 1-19.", ""},
+    {messageFixed, "Invalid or missing value in /C:n.  'n' should be 1-4", ""},
+    {messageNone, "", ""},
+    {messageNone, "", ""},
+    {messageFixed, "/L can not be used with either /C or /I", ""},
+    {messageFixed, "Invalid format in /I:i:nnnn.", ""},
+    {messageWithText, "", " is not a valid Hexadecimal address in /I statement."},
+    {messageFixed, "Invalid numeric in /A:x.", ""},
+    {messageFixed, "/A timeleft should be at least 5.", ""},
+    {messageFixed, "Error reading data file, check documentation for proper switch.", ""},
+};
+static_assert(sizeof messageTable / sizeof messageTable[0] == 22, "codes 0 to 21");
+
+constexpr size_t messageMax = 255;
+constexpr uint16_t pauseMs = 5000;
+
+// The wording of the kit's maker.
+constexpr const char* noticeLines[3] = {
+    "Kelvo door kit.",
+    "Session setup and error report for BBS doors.",
+    "Provided as is, without warranty of any kind.",
+};
+
+// The log between its opening and its close, and the code of the report.
+DosHandle errorLog = -1;
+uint8_t reportCode = 0;
+
+// False when the code has no message.
+bool BuildMessage(uint8_t code, std::string_view text, std::string& message) {
+  if (code >= sizeof messageTable / sizeof messageTable[0]) return false;
+  const MessageRow& row = messageTable[code];
+  switch (row.kind) {
+    case messageNone:
+      return false;
+    case messageFixed:
+      message = row.before;
+      break;
+    case messageWithText:
+      message = std::string(row.before) + std::string(text) + row.after;
+      break;
+  }
+  message = Cut(message, messageMax);
+  return true;
+}
+
+void OpenErrorLog() {
+  const std::string& name = fatalErrorTexts.errorLogName;
+  int status = FileExists(name) ? DosOpenAppend(name, errorLog) : DosCreate(name, errorLog);
+  if (status != dosOk) RunTimeError(status);
+}
+
+void CloseErrorLog() {
+  if (int status = DosClose(errorLog); status != dosOk) RunTimeError(status);
+  errorLog = -1;
+}
+
+// The time is read before the date. The record goes to the log in one write,
+// so that the records of two nodes failing at the same moment never mix.
+void WriteAbnormalEnd(const std::string& message) {
+  DosTime time;
+  DosGetTime(time);
+  std::string record = "Abnormal termination of program at" + std::to_string(time.hour) + ":" +
+                       std::to_string(time.minute) + ":" + std::to_string(time.second) + "  ";
+  DosDate date;
+  DosGetDate(date);
+  record += std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+            std::to_string(date.year) + ".\r\n";
+  record += "ERROR " + std::to_string(reportCode) + "\r\n";
+  record += message + "\r\n\r\n";
+  if (int status = DosWrite(errorLog, record.data(), record.size()); status != dosOk) {
+    RunTimeError(status);
+  }
+  ConsoleWriteLine(message);
+}
+
+void WriteBanner() {
+  ConsoleWriteLine(fatalErrorTexts.programTitle + " version " + fatalErrorTexts.programVersion +
+                   ".");
+  for (const char* line : noticeLines) ConsoleWriteLine(line);
+  ConsoleWriteLine("");
+  ConsoleWriteLine("Abnormal termination of program:");
+  ConsoleWriteLine("");
+}
+
+void WriteAdvice() {
+  ConsoleWriteLine("");
+  ConsoleWriteLine("Check " + fatalErrorTexts.docFileName +
+                   " for proper installation of this program.");
+  ConsoleWriteLine("Report error message to SysOp.");
+  ConsoleWriteLine("");
+  ConsoleWriteLine("Error saved in " + fatalErrorTexts.errorLogName + ".");
+}
+
+}  // namespace
+
+void FatalError(uint8_t code, std::string_view text) {
+  reportCode = code;
+  ConsoleWrite("\x1B[2J");
+  OpenErrorLog();
+  WriteBanner();
+  ConsoleWriteLine("ERROR " + std::to_string(code));
+  std::string message;
+  if (BuildMessage(code, text, message)) WriteAbnormalEnd(message);
+  WriteAdvice();
+  ConsoleFlush();
+  BiosDelay(pauseMs);
+  ConsoleWriteLine("Now returning to BBS.");
+  CloseErrorLog();
+  DosExit(0);
+}

@@ -1,0 +1,83 @@
+// The line-oriented drop-file reader. Every line fetch reopens the file and
+// reads from its start: a drop file is a few hundred bytes.
+#include "doorkit/setup/text_drop_file.h"
+
+#include "doorkit/convert.h"
+#include "doorkit/fatal.h"
+#include "doorkit/session.h"
+#include "doorkit/setup/drop_file_common.h"
+#include "doorkit/util.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t lineMax = 255;
+
+// The drop file being read, and its full name for the reports.
+DosTextFile dropFile;
+std::string dropFileName;
+
+std::string Trimmed(const std::string& line) {
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+void TakeTimeLeft(const TextDropFormat& format) {
+  double value = 0;
+  if (!TextToReal(Trimmed(ReadDropLine(format.timeLine)), value)) FatalError(5, dropFileName);
+  TakeMinutesLeft(WholeMinutes(format.timeInMinutes ? value : value / 60.0));
+}
+
+// A length beyond a byte is held at its ends.
+void TakeScreenLength(const TextDropFormat& format) {
+  int32_t value = 0;
+  if (!TextToInteger(Trimmed(ReadDropLine(format.screenLine)), value)) {
+    FatalError(5, dropFileName);
+  }
+  uint8_t lines = value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
+  doorSession.screenLines = lines > 24 ? static_cast<uint8_t>(lines - 1) : lines;
+}
+
+void TakePort(const TextDropFormat& format) {
+  std::string line = ReadDropLine(format.portLine);
+  if (format.portPos == 0 || line.size() < format.portPos) return;
+  char c = line[format.portPos - 1];
+  if (c == '0') doorSession.localDetected = 1;
+  if (c >= '1' && c <= '4') TakePortNumber(static_cast<uint8_t>(c - '0'));
+}
+
+}  // namespace
+
+std::string ReadDropLine(uint8_t n) {
+  if (int status = TextOpenRead(dropFile, dropFileName); status != dosOk) RunTimeError(status);
+  std::string line;
+  int error = dosOk;
+  for (uint8_t i = 1; i <= n; ++i) {
+    if (int status = TextReadLine(dropFile, line, lineMax); status != dosOk) error = status;
+  }
+  if (error != dosOk) FatalError(5, dropFileName);
+  return line;
+}
+
+void ReadTextDropFile(std::string_view fileName, const TextDropFormat& format,
+                      std::string& switchText) {
+  dropFileName = OpenDropFile(switchText, fileName);
+  if (format.readName) {
+    doorSession.userName = Cut(ReadDropLine(format.nameLine), userTextMax);
+    doorSession.userNameKnown = 1;
+  } else {
+    doorSession.userNameKnown = 0;
+  }
+  if (format.readTime) {
+    TakeTimeLeft(format);
+  } else {
+    doorSession.timeLimitActive = 0;
+  }
+  if (format.readScreen) TakeScreenLength(format);
+  if (!PortSwitchGiven()) TakePort(format);
+  RunNameVariant(format.nameVariant);
+  if (dropFile.isOpen) {
+    if (int status = TextClose(dropFile); status != dosOk) RunTimeError(status);
+  }
+}

@@ -1,0 +1,63 @@
+// Runs of the built kelvo binary in temporary node directories, as a BBS
+// starts it: the node directory as the current directory, its own standard
+// input and output, and an exit code at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// File name to content.
+using NodeFiles = std::map<std::string, std::string>;
+// Variables set for kelvo on top of the test's environment, whose own KELVO_
+// settings are left out.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::chrono::seconds defaultRunLimit{30};
+
+// A fresh temporary node directory holding files.
+std::string MakeNodeDirectory(const NodeFiles& files);
+void RemoveNodeDirectory(const std::string& directory);
+// The regular files of a directory; a symbolic link is listed with the text
+// "-> " and its target and not followed.
+NodeFiles ReadNodeDirectory(const std::string& directory);
+// A file of the bundled sample node, examples/node/.
+std::string SampleNodeFile(const std::string& name);
+
+// kelvo started, in a session of its own, in directory with the given
+// descriptors as its standard input, output and error. Fails the test and
+// gives pid -1 when it cannot start.
+struct StartedKelvo {
+  pid_t pid = -1;
+  int pidFd = -1;  // readable once kelvo has ended
+};
+StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
+                        int outputFd, int errorFd);
+
+struct ProcessEnd {
+  int exitCode = -1;    // the exit code, or 128 + the signal that ended it
+  bool killed = false;  // it outran its limit and was killed
+};
+// Waits for kelvo's end, at most until deadline, after which it is killed.
+ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point deadline);
+
+struct KelvoRun {
+  int exitCode = -1;
+  bool killed = false;
+  std::string output;  // every byte of standard output
+  std::string errors;  // standard error
+  NodeFiles files;     // the node directory after the run
+};
+
+// kelvo in directory with standard input from /dev/null and both outputs
+// captured through pipes.
+KelvoRun RunKelvo(const std::string& directory, const Environment& environment = {},
+                  std::chrono::seconds limit = defaultRunLimit);
+
+}  // namespace e2e
