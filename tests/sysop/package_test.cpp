@@ -109,6 +109,17 @@ TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
   EXPECT_EQ(door.err, "");
   EXPECT_EQ(FilesUnder(node.path()),
             (FileTree{{"DOOR.SYS", "-"}, {"SFDoors.Dat", "-"}, {"ZAKELVO.CFG", "-"}}));
+
+  // The sample's 1000th log-on without SFDoors.Dat: the set-up fault's report
+  // on the console and in the log, and back to the board with exit 0.
+  fs::copy_file(sample + "DOOR.SYS", node / "DOOR.SYS", fs::copy_options::overwrite_existing);
+  fs::remove(node / "SFDoors.Dat");
+  door = Tool({bin + "kelvo"}, node.path());
+  EXPECT_EQ(door.exitCode, 0);
+  const std::string message = "Unable to find SFDoors.Dat.  Check implementation or notify Sysop.";
+  EXPECT_NE(door.out.find(message), std::string::npos) << door.out;
+  EXPECT_NE(ReadFileBytes(node / "KELVOERR.LOG").find("ERROR 4\r\n" + message + "\r\n"),
+            std::string::npos);
 }
 
 TEST(ManPages, RenderWithoutWarnings) {
