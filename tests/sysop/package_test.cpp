@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "support/ansi_screen.h"
 #include "sysop/run_program.h"
 
 namespace {
@@ -110,16 +111,19 @@ TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
   EXPECT_EQ(FilesUnder(node.path()),
             (FileTree{{"DOOR.SYS", "-"}, {"SFDoors.Dat", "-"}, {"ZAKELVO.CFG", "-"}}));
 
-  // The sample's 1000th log-on without SFDoors.Dat: the set-up fault's report
-  // on the console and in the log, and back to the board with exit 0.
-  fs::copy_file(sample + "DOOR.SYS", node / "DOOR.SYS", fs::copy_options::overwrite_existing);
-  fs::remove(node / "SFDoors.Dat");
+  // The sample's own node: a local session on its 1000th log-on. With no
+  // keyboard (standard input is /dev/null) the prompt is answered at once.
+  for (const char* name : {"DOOR.SYS", "SFDoors.Dat"}) {
+    fs::copy_file(sample + name, node / name, fs::copy_options::overwrite_existing);
+  }
   door = Tool({bin + "kelvo"}, node.path());
   EXPECT_EQ(door.exitCode, 0);
-  const std::string message = "Unable to find SFDoors.Dat.  Check implementation or notify Sysop.";
-  EXPECT_NE(door.out.find(message), std::string::npos) << door.out;
-  EXPECT_NE(ReadFileBytes(node / "KELVOERR.LOG").find("ERROR 4\r\n" + message + "\r\n"),
-            std::string::npos);
+  AnsiScreen console;
+  console.Feed(door.out);
+  EXPECT_EQ(console.RowText(8), "    Sample Caller:");
+  EXPECT_EQ(console.RowText(9), "    You have logged on to the Sample Board 1000 times.");
+  EXPECT_EQ(console.RowText(10), "    You are one of the major users.");
+  EXPECT_FALSE(fs::exists(node / "KELVOERR.LOG"));
 }
 
 TEST(ManPages, RenderWithoutWarnings) {
