@@ -15,6 +15,7 @@ screen. It emulates the PC that the door expects: its serial ports are wired \
 to a serial port, a pty, standard I/O, a socket or a TCP connection. \
 kelvo-sfdoors makes the SFDoors.Dat that it reads from a board's DOOR.SYS.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ansilove)  # for kelvo-preview --png
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 find_program(KELVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
