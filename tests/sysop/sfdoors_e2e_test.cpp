@@ -57,6 +57,8 @@ TEST(SfDoorsProgram, WritesSfDoorsFromEachBoardsDoorSys) {
        Made("5\r\nMargaret Hamilton\r\n\r\nMargaret\r\n57600\r\n1\r\n256\r\n"), "NOPE"},
       {"gap31", "DOOR.SYS", Made("1\r\nRick Smith\r\n\r\nRick\r\n2400\r\n2\r\n126\r\n"),
        "PASSWORD"},
+      {"dosemu", "door.sys",
+       Made("31\r\nKATHERINE JOHNSON\r\n\r\nKATHERINE\r\n19200\r\n1\r\n40\r\n"), "REDSTONE"},
   };
   for (const Case& c : cases) {
     TempDir node;

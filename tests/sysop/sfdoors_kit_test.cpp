@@ -27,6 +27,7 @@ TEST(SfDoorsForTheKit, EachBoardsCallerAsTheDoorSeesThem) {
       {"wwiv/door.sys", "Alan Turing", false, 0x3F8, 28},
       {"enigma/DOOR.SYS", "Margaret Hamilton", false, 0x3F8, 50},
       {"gap31/DOOR.SYS", "Rick Smith", false, 0x2F8, 50},
+      {"dosemu/door.sys", "KATHERINE JOHNSON", false, 0x3F8, 38},
   };
   for (const Case& c : cases) {
     DoorSysCaller caller;
