@@ -68,6 +68,7 @@ BoardDoor::~BoardDoor() {
   CloseIfOpen(stdioFd);
   CloseIfOpen(stdinFd);
   CloseIfOpen(errorsFd);
+  CloseIfOpen(modesFd);
 }
 
 bool BoardDoor::Start(const BoardStart& start) {
@@ -79,6 +80,8 @@ bool BoardDoor::Start(const BoardStart& start) {
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     childIn = childOut = slave;
     parentOut = master;
+    tcgetattr(master, &stdioModesBefore);
+    modesFd = fcntl(master, F_DUPFD_CLOEXEC, 0);
   } else if (start.stdio == DoorStdio::pipes) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return false;
@@ -179,6 +182,12 @@ bool BoardDoor::WaitForPrompt(std::chrono::seconds limit) {
 void BoardDoor::CallerSends(std::string_view bytes) {
   int fd = callerGiven ? callerFd : (stdinFd >= 0 ? stdinFd : stdioFd);
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+struct termios BoardDoor::StdioModesNow() const {
+  struct termios modes = {};
+  tcgetattr(modesFd, &modes);  // a pty master reads its slave's modes
+  return modes;
 }
 
 ProcessEnd BoardDoor::WaitForEnd(std::chrono::seconds limit) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <string>
@@ -53,6 +54,11 @@ class BoardDoor {
   void CallerSends(std::string_view bytes);
   ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);
 
+  // The modes of the door's own pty (DoorStdio::pty) before the door started,
+  // and now, also after its end.
+  const struct termios& StdioModesBefore() const { return stdioModesBefore; }
+  struct termios StdioModesNow() const;
+
   std::string caller;       // every byte that reached the caller
   std::string stdoutBytes;  // the door's standard output when it is not the caller
   std::string errors;       // standard error, when the board keeps it apart
@@ -69,6 +75,8 @@ class BoardDoor {
   bool callerGiven = false;
   bool callerEof = false;
   int errorsFd = -1;
+  int modesFd = -1;  // a copy of the pty master, which the pump closes at the end
+  struct termios stdioModesBefore = {};
   bool ended = false;
   ProcessEnd end;
 };
