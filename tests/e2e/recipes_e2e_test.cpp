@@ -3,11 +3,16 @@
 // working directory, environment and descriptors it gives, and DOOR.SYS as
 // that board writes it, where it writes it. The wrapper runs kelvo-sfdoors
 // and kelvo; the caller's terminal shows the screen and one key ends it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "tests/e2e/board_door.h"
+#include "tests/e2e/pty_terminal.h"
 
 namespace {
 
@@ -224,6 +230,112 @@ TEST_F(Recipes, Wwiv) {
   BoardDoor door;
   ASSERT_TRUE(door.Start(start));
   ExpectScreenThenOneKeyEnds(door, "Alan Turing", "2000", "\r\nX\r\n");
+}
+
+// DOSEMU opens the board's COM port device without blocking and sets the
+// modes of its emulated UART: raw, 8 bits, no modem control, no hang-up on
+// close. Returns them.
+struct termios HoldAsDosemu(int device) {
+  fcntl(device, F_SETFL, fcntl(device, F_GETFL) | O_NONBLOCK);
+  struct termios modes = {};
+  tcgetattr(device, &modes);
+  modes.c_cflag =
+      (modes.c_cflag & ~(CSIZE | PARENB | CSTOPB | HUPCL | CRTSCTS)) | CS8 | CLOCAL | CREAD;
+  modes.c_iflag = IGNBRK | IGNPAR;
+  modes.c_oflag = 0;
+  modes.c_lflag = 0;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(device, TCSANOW, &modes);
+  tcgetattr(device, &modes);
+  return modes;
+}
+
+// Up to count bytes from fd, waiting at most defaultRunLimit for them.
+std::string ReadWithin(int fd, size_t count) {
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + e2e::defaultRunLimit;
+  while (got.size() < count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) break;
+    char buffer[64];
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A DOS board under DOSEMU: DOOR.SYS (CR LF, Ctrl-Z) in its node directory as
+// Linux sees the DOSEMU drive; the board's COM1 a pty slave that DOSEMU holds
+// open in its raw modes, the caller on the master; KELVO.BAT's UNIX line run
+// as DOSEMU runs it, with DOSEMU's environment and working directory and its
+// standard I/O, which is not the caller: dosemu2's pty in a session of its own
+// (the door's console and keyboard), else pipes. The door.sys that DOSEMU
+// created, or a DOOR.SYS that was there before beside the board's SFDOORS.DAT
+// from an earlier caller, which the door must not show.
+TEST_F(Recipes, DosBoardUnderDosemu) {
+  struct Case {
+    const char* what;
+    const char* doorSysName;
+    DoorStdio stdio;
+    bool boardsOldSfDoors;
+  } cases[] = {
+      {"dosemu2", "door.sys", DoorStdio::pty, false},
+      {"pipes", "DOOR.SYS", DoorStdio::pipes, true},
+  };
+  const std::string kelvoBat =
+      "UNIX /usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%1 "
+      "/home/bbs/.dosemu/drive_c/bbs/node%1 /var/lib/kelvo/node%1/line";
+  EXPECT_LE(Filled(kelvoBat, {{"%1", "99"}}).size() - std::string("UNIX").size(), 126u)
+      << "beyond DOS's command line";
+  std::vector<std::string> unixLine =
+      Words(Filled(Entry(kelvoBat), {{"%1", "1"}, {"/home/bbs/", root + "/home/bbs/"}}));
+  ASSERT_EQ(unixLine.size(), 5u);
+  std::string boardNode = "/home/bbs/.dosemu/drive_c/bbs/node1";
+  std::string line = root + "/var/lib/kelvo/node1/line";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root + boardNode);
+    BoardWrites("dosemu/door.sys", boardNode, c.doorSysName);
+    if (c.boardsOldSfDoors) {
+      std::ofstream(root + boardNode + "/sfdoors.dat", std::ios::binary)
+          << "12\r\nGRACE HOPPER\r\n\r\nGRACE\r\n19200\r\n1\r\n30\r\n";
+    }
+    e2e::PtyPair com1 = e2e::OpenPty();
+    struct termios dosemuModes = HoldAsDosemu(com1.slave);
+    fs::remove(line);
+    fs::create_symlink(com1.slavePath, line);
+
+    BoardStart start;
+    start.argv.assign(unixLine.begin() + 1, unixLine.end());
+    start.workDir = root + "/home/bbs";
+    start.environment = {{"HOME", root + "/home/bbs"}, {"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
+    start.stdio = c.stdio;
+    start.stderrOnStdio = c.stdio == DoorStdio::pty;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    door.WatchCaller(com1.master);
+    ExpectScreenThenOneKeyEnds(door, "KATHERINE JOHNSON", "500", "REDSTONE");
+    EXPECT_NE(door.stdoutBytes.find("Current Player : KATHERINE JOHNSON"), std::string::npos)
+        << "the local console on DOSEMU's screen";
+
+    struct termios after = {};
+    tcgetattr(com1.slave, &after);
+    EXPECT_TRUE(e2e::SameModes(after, dosemuModes))
+        << "now    " << e2e::DescribeModes(after) << "\nDOSEMU " << e2e::DescribeModes(dosemuModes);
+    if (c.stdio == DoorStdio::pty) {
+      EXPECT_TRUE(e2e::SameModes(door.StdioModesNow(), door.StdioModesBefore()))
+          << "DOSEMU's pty: " << e2e::DescribeModes(door.StdioModesNow());
+    }
+    ASSERT_EQ(write(com1.slave, "board", 5), 5);
+    std::string board = ReadWithin(com1.master, 5);
+    EXPECT_EQ(board, "board") << "the board still reaches its caller";
+    close(com1.master);
+    close(com1.slave);
+  }
 }
 
 // A board that wrote no DOOR.SYS: the caller goes back at once, having seen
