@@ -22,6 +22,10 @@ struct ProgramEnded {
 // Power-on state: a fresh temporary directory as the current directory, the
 // tick count at 0, the clock at 14:05:09.00 on 7 March 1991, an empty console.
 void Reset();
+// The same power-on state in the directory of the last Reset, emptied: a
+// cheap fresh start for each of many runs in one process (fuzzing). Without
+// an earlier Reset it is one.
+void Restart();
 const std::string& Directory();
 
 // Runs program until it returns (result -1) or ends the program (its exit code).
