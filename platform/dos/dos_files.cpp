@@ -78,7 +78,9 @@ int DosCreate(std::string_view name, DosHandle& handle) {
     return dosAccessDenied;
   }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return OpenError(path, errno);
+  // A create never misses the file itself: ENOENT is a missing directory,
+  // in the name, behind a link, or a current directory that was removed.
+  if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
   handle = fd;
   return dosOk;
 }
