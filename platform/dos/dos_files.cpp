@@ -55,13 +55,22 @@ bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0;
 }
 
+// A file or a device (a log may go to /dev/null) takes writes; a named pipe
+// without a reader would hold the open forever.
+bool NotWritable(const struct stat& st) {
+  return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
-  if (S_ISDIR(st.st_mode)) return dosAccessDenied;
+  // Only a regular file holds a DOS file's bytes. A named pipe would hold
+  // the open or the first read until someone writes it, and a device's bytes
+  // need not end: either is refused as a directory is.
+  if (!S_ISREG(st.st_mode)) return dosAccessDenied;
   // Root may write anything; DOS may not write a read-only file.
   if (access != dosReadOnly && IsReadOnly(st)) return dosAccessDenied;
   int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
@@ -74,9 +83,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
 int DosCreate(std::string_view name, DosHandle& handle) {
   std::string path = HostPathFor(name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) {
-    return dosAccessDenied;
-  }
+  if (stat(path.c_str(), &st) == 0 && (NotWritable(st) || IsReadOnly(st))) return dosAccessDenied;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   // A create never misses the file itself: ENOENT is a missing directory,
   // in the name, behind a link, or a current directory that was removed.
@@ -89,7 +96,7 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return dosAccessDenied;
+  if (NotWritable(st) || IsReadOnly(st)) return dosAccessDenied;
   // O_APPEND keeps each record of two nodes appending at once whole.
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return OpenError(path, errno);
