@@ -17,6 +17,14 @@ uint32_t MachineTicks();
 // The BIOS wait service: let this many microseconds pass.
 void MachineWaitMicroseconds(uint64_t microseconds);
 
+// The BIOS keyboard service 00h found the buffer empty and waits: let a
+// little time pass (a key may come in the next MachinePoll).
+void MachineKeyboardWait();
+
+// Every write to an I/O port, before the device takes it (the scripted
+// machine records them).
+void MachinePortWritten(uint16_t port, uint8_t value);
+
 // Raw bytes to the local console; false when the write failed.
 bool MachineConsoleOut(std::string_view bytes);
 bool MachineConsoleFlush();

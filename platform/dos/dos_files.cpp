@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/dos_names.h"
+#include "platform/pc/board.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool NotWritable(const struct stat& st) {
 }  // namespace
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -81,6 +83,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
 }
 
 int DosCreate(std::string_view name, DosHandle& handle) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && (NotWritable(st) || IsReadOnly(st))) return dosAccessDenied;
@@ -93,6 +96,7 @@ int DosCreate(std::string_view name, DosHandle& handle) {
 }
 
 int DosOpenAppend(std::string_view name, DosHandle& handle) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -105,12 +109,14 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
 }
 
 int DosClose(DosHandle handle) {
+  pc::Step();
   if (handle < 0) return dosInvalidHandle;
   if (close(handle) != 0) return DosErrorFromErrno(errno);
   return dosOk;
 }
 
 int DosDelete(std::string_view name) {
+  pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -120,6 +126,7 @@ int DosDelete(std::string_view name) {
 }
 
 int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) {
+  pc::Step();
   bytesRead = 0;
   char* out = static_cast<char*>(buffer);
   while (bytesRead < maxBytes) {
@@ -135,6 +142,7 @@ int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) 
 }
 
 int DosWrite(DosHandle handle, const void* data, size_t bytes) {
+  pc::Step();
   const char* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < bytes) {
@@ -150,6 +158,7 @@ int DosWrite(DosHandle handle, const void* data, size_t bytes) {
 }
 
 int DosFileSize(DosHandle handle, uint32_t& bytes) {
+  pc::Step();
   struct stat st;
   if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
   bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,7 +49,8 @@ void RunTimeError(int dosCode) {
 }
 
 void ConsoleWrite(std::string_view bytes) {
-  MachinePoll();
+  pc::Step();
+  pc::TrackConsole(bytes);
   if (!MachineConsoleOut(bytes)) RunTimeError(dosWriteFault);
 }
 
@@ -58,16 +60,17 @@ void ConsoleWriteLine(std::string_view bytes) {
 }
 
 void ConsoleFlush() {
+  pc::Step();
   if (!MachineConsoleFlush()) RunTimeError(dosWriteFault);
 }
 
 void DosGetTime(DosTime& time) {
-  MachinePoll();
+  pc::Step();
   MachineGetTime(time);
 }
 
 void DosGetDate(DosDate& date) {
-  MachinePoll();
+  pc::Step();
   MachineGetDate(date);
 }
 

@@ -59,6 +59,13 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
   }
 }
 
+// No keyboard is wired yet: the wait only keeps the loop from spinning.
+void MachineKeyboardWait() {
+  MachineWaitMicroseconds(1000);
+}
+
+void MachinePortWritten(uint16_t, uint8_t) {}
+
 bool MachineConsoleOut(std::string_view bytes) {
   return WriteAll(STDOUT_FILENO, bytes);
 }

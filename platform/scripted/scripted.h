@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,17 @@ struct ProgramEnded {
   int exitCode;
 };
 
+// Thrown when the program waits for something the script will never bring,
+// so that the test fails instead of hanging: the BIOS key wait with no key
+// to come, or more than 20,000,000 platform operations since Reset.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Power-on state: a fresh temporary directory as the current directory, the
-// tick count at 0, the clock at 14:05:09.00 on 7 March 1991, an empty console.
+// tick count at 0, the clock at 14:05:09.00 on 7 March 1991, an empty console,
+// the board at power-on with the scripted caller on all four COM ports, no
+// script, nothing recorded.
 void Reset();
 // The same power-on state in the directory of the last Reset, emptied: a
 // cheap fresh start for each of many runs in one process (fuzzing). Without
@@ -55,16 +65,33 @@ uint64_t WaitedMicroseconds();
 // ---------------------------------------------------------------- the caller
 // One scripted caller stands behind all four COM ports. Carrier and CTS are up
 // and the transmitter takes every byte until the script says otherwise; events
-// happen at the first poll at which the tick count has reached their tick.
+// happen at the first poll at which the tick count has reached their tick, in
+// the order of their ticks, and of the calls for equal ticks. A UART receives
+// only once the driver has opened the line (its first non-zero IER), so the
+// bytes go to the port the driver opened.
 void CallerSendsAt(uint32_t tick, std::string_view bytes);
 void SetCarrierAt(uint32_t tick, bool carrier);
 void SetClearToSendAt(uint32_t tick, bool clear);
-void StallTransmitterAt(uint32_t tick, bool stalled);  // THR stops emptying
+// While stalled, THR does not empty (LSR THRE clear); a byte written to it
+// anyway replaces the one waiting there, which goes out when the stall ends.
+void StallTransmitterAt(uint32_t tick, bool stalled);
 
 // Every byte that left on the line, in order.
 const std::string& LineOutput();
+// Received bytes that have arrived and wait on the line for a free RBR.
+size_t CallerBytesWaiting();
+int LineOpens();             // how often a UART opened the line (Connect)
+uint8_t LineModemControl();  // the MCR the line last saw (00h before any)
+
+// Wires a COM port to another IRQ line (a port on IRQ 8-15 goes through the
+// second PIC); Reset restores IRQ 4, 3, 4, 3.
+void SetComIrq(int comIndex, uint8_t irq);
 
 // ---------------------------------------------------------------- the keyboard
+// The key is put into the BIOS buffer as the keyboard interrupt would; a key
+// that finds the buffer full is lost. While the BIOS service 16h/00h waits
+// for a key, the clock runs on a tick per pass until the next scripted key
+// arrives; with none left, the wait throws ScriptError.
 void KeyAt(uint32_t tick, uint8_t character, uint8_t scanCode);
 
 // ---------------------------------------------------------------- recordings
@@ -80,6 +107,11 @@ const std::vector<PortWrite>& PortWrites();
 
 // Register values as they stand, read without the side effects of a read.
 uint8_t UartRegister(int comIndex, uint8_t offset);
-uint8_t PicMaskRegister();  // port 21h
+uint8_t PicMaskRegister();                     // port 21h
+uint8_t SlavePicMaskRegister();                // port A1h
+uint8_t PicInServiceRegister(int controller);  // 0: master, 1: slave
+
+// Interrupts taken by a vector still holding its power-on handler.
+uint32_t UnhookedInterrupts(uint8_t vector);
 
 }  // namespace scripted

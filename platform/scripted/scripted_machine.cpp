@@ -1,4 +1,5 @@
-// The scripted machine's clock, console, files and end of the program.
+// The scripted machine's clock, console, files and end of the program. Its
+// caller, keyboard and recordings are in scripted_caller.cpp.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <sstream>
 
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 #include "platform/scripted/scripted.h"
+#include "platform/scripted/scripted_devices.h"
 
 namespace {
 
@@ -51,6 +54,8 @@ void PowerOn(const std::string& directory) {
   state = ScriptedState{};
   state.directory = directory;
   if (chdir(state.directory.c_str()) != 0) abort();
+  pc::ResetBoard();
+  ResetScriptedDevices();
 }
 
 }  // namespace
@@ -137,8 +142,6 @@ uint64_t WaitedMicroseconds() {
 }
 
 }  // namespace scripted
-
-void MachinePoll() {}
 
 uint32_t MachineTicks() {
   uint32_t now = state.ticks;

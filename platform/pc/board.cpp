@@ -1,0 +1,233 @@
+// The board: which device answers which I/O port, how the UARTs' interrupt
+// outputs reach the two 8259s, and the CPU's side of an interrupt (the
+// interrupt flag, the acknowledge, the call through the vector, the return).
+#include "platform/pc/board.h"
+
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/pic.h"
+#include "platform/pc/pic_registers.h"
+#include "platform/pc/uart.h"
+#include "platform/pc/uart_registers.h"
+#include "platform/platform.h"
+
+namespace pc {
+namespace {
+
+constexpr int comPorts = 4;
+constexpr uint16_t comBaseTable[comPorts] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr uint8_t comIrqTable[comPorts] = {4, 3, 4, 3};
+
+// As a PC/AT's BIOS leaves them: the master passes the timer, the keyboard,
+// the cascade and the diskette (IRQ 0, 1, 2, 6); the slave passes nothing.
+// The serial lines stay masked until a driver opens one.
+constexpr uint8_t masterPowerOnMask = 0xB8;
+constexpr uint8_t slavePowerOnMask = 0xFF;
+
+// A step lets this many interrupts through at most, so a line that never
+// runs dry cannot keep the main line from running.
+constexpr int maxInterruptsPerStep = 4096;
+
+struct Board {
+  Uart8250 uart[comPorts];
+  uint8_t comIrq[comPorts] = {comIrqTable[0], comIrqTable[1], comIrqTable[2], comIrqTable[3]};
+  Pic8259 master{masterPowerOnMask};
+  Pic8259 slave{slavePowerOnMask};
+  bool interruptFlag = true;  // the CPU's IF
+};
+
+// Statically in its power-on state, so a machine that never resets the board
+// starts from the same state as one that does.
+constinit Board board;
+
+// The COM port whose registers include port, or -1.
+int ComAt(uint16_t port) {
+  for (int com = 0; com < comPorts; ++com) {
+    if (port >= comBaseTable[com] && port < comBaseTable[com] + uartRegisterCount) return com;
+  }
+  return -1;
+}
+
+uint8_t ComOffset(int com, uint16_t port) {
+  return static_cast<uint8_t>(port - comBaseTable[com]);
+}
+
+// The one place that derives the PICs' inputs from the devices' state; it
+// runs after every change of that state.
+void UpdateInterruptLines() {
+  bool irq[16] = {};
+  for (int com = 0; com < comPorts; ++com) {
+    if (board.uart[com].InterruptRequest()) irq[board.comIrq[com]] = true;
+  }
+  for (uint8_t level = 0; level < picLines; ++level) {
+    board.slave.SetInput(level, irq[picLines + level]);
+  }
+  for (uint8_t level = 0; level < picLines; ++level) {
+    bool high = level == PIC_CASCADE_LINE ? board.slave.PendingLine() >= 0 : irq[level];
+    board.master.SetInput(level, high);
+  }
+}
+
+// The CPU enters the handler with IF clear and its return restores IF as
+// it was, also when the handler ends the program by throwing. Together with
+// the in-service bit this keeps a handler from being re-entered by its own
+// line: only a line of higher priority can nest once the handler sets IF.
+class InterruptFrame {
+ public:
+  InterruptFrame() : savedFlag(board.interruptFlag) { board.interruptFlag = false; }
+  ~InterruptFrame() { board.interruptFlag = savedFlag; }
+  InterruptFrame(const InterruptFrame&) = delete;
+  InterruptFrame& operator=(const InterruptFrame&) = delete;
+
+ private:
+  bool savedFlag;
+};
+
+// Acknowledges the highest-priority pending interrupt and calls its
+// handler; false when none is pending.
+bool DeliverOne() {
+  int level = board.master.PendingLine();
+  if (level < 0) return false;
+  uint8_t vector;
+  if (level == PIC_CASCADE_LINE) {
+    int slaveLevel = board.slave.PendingLine();
+    if (slaveLevel < 0) return false;
+    board.slave.Acknowledge(static_cast<uint8_t>(slaveLevel));
+    vector = static_cast<uint8_t>(PIC_SLAVE_VECTOR + slaveLevel);
+  } else {
+    vector = static_cast<uint8_t>(PIC_MASTER_VECTOR + level);
+  }
+  board.master.Acknowledge(static_cast<uint8_t>(level));
+  UpdateInterruptLines();
+  InterruptFrame frame;
+  HandlerAt(vector)();
+  return true;
+}
+
+uint8_t ReadPort(uint16_t port) {
+  int com = ComAt(port);
+  if (com >= 0) return board.uart[com].Read(ComOffset(com, port));
+  switch (port) {
+    case PIC_MASTER_COMMAND:
+      return board.master.ReadCommand();
+    case PIC_MASTER_DATA:
+      return board.master.ReadData();
+    case PIC_SLAVE_COMMAND:
+      return board.slave.ReadCommand();
+    case PIC_SLAVE_DATA:
+      return board.slave.ReadData();
+    default:
+      return 0xFF;  // nothing on the bus
+  }
+}
+
+void WritePort(uint16_t port, uint8_t value) {
+  int com = ComAt(port);
+  if (com >= 0) {
+    board.uart[com].Write(ComOffset(com, port), value);
+    return;
+  }
+  switch (port) {
+    case PIC_MASTER_COMMAND:
+      board.master.WriteCommand(value);
+      break;
+    case PIC_MASTER_DATA:
+      board.master.WriteData(value);
+      break;
+    case PIC_SLAVE_COMMAND:
+      board.slave.WriteCommand(value);
+      break;
+    case PIC_SLAVE_DATA:
+      board.slave.WriteData(value);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ResetBoard() {
+  for (int com = 0; com < comPorts; ++com) {
+    board.uart[com].Attach(nullptr);
+    board.uart[com].Reset();
+    board.comIrq[com] = comIrqTable[com];
+  }
+  board.master.Reset(masterPowerOnMask);
+  board.slave.Reset(slavePowerOnMask);
+  board.interruptFlag = true;
+  ResetVectors();
+  ResetBiosData();
+  ResetConsoleCursor();
+}
+
+void AttachLine(int comIndex, SerialLine* line) {
+  if (comIndex < 0 || comIndex >= comPorts) return;
+  board.uart[comIndex].Attach(line);
+  UpdateInterruptLines();
+}
+
+void SetComIrq(int comIndex, uint8_t irq) {
+  if (comIndex < 0 || comIndex >= comPorts || irq > 15) return;
+  board.comIrq[comIndex] = irq == PIC_CASCADE_LINE ? 9 : irq;  // the AT routes bus IRQ 2 to 9
+  UpdateInterruptLines();
+}
+
+void DeliverInterrupts() {
+  for (int delivered = 0; delivered < maxInterruptsPerStep; ++delivered) {
+    for (Uart8250& uart : board.uart) uart.Receive();
+    UpdateInterruptLines();
+    if (!board.interruptFlag || !DeliverOne()) return;
+  }
+}
+
+void Step() {
+  MachinePoll();
+  DeliverInterrupts();
+}
+
+uint8_t PeekPort(uint16_t port) {
+  int com = ComAt(port);
+  if (com >= 0) return board.uart[com].Peek(ComOffset(com, port));
+  return ReadPort(port);  // the PICs' registers read without side effects
+}
+
+uint8_t PeekUart(int comIndex, uint8_t offset) {
+  if (comIndex < 0 || comIndex >= comPorts || offset >= uartRegisterCount) return 0xFF;
+  return board.uart[comIndex].Peek(offset);
+}
+
+uint8_t PicInService(int controller) {
+  return controller == 0 ? board.master.InService() : board.slave.InService();
+}
+
+}  // namespace pc
+
+uint8_t PortIn(uint16_t port) {
+  pc::Step();
+  uint8_t value = pc::ReadPort(port);
+  pc::UpdateInterruptLines();
+  return value;
+}
+
+// A write may unmask, acknowledge or enable an interrupt; the CPU takes it
+// right after the instruction, so the write's own step comes after it too.
+void PortOut(uint16_t port, uint8_t value) {
+  pc::Step();
+  MachinePortWritten(port, value);
+  pc::WritePort(port, value);
+  pc::DeliverInterrupts();
+}
+
+void EnableInterrupts() {
+  pc::Step();
+  pc::board.interruptFlag = true;
+  pc::DeliverInterrupts();
+}
+
+void DisableInterrupts() {
+  pc::Step();
+  pc::board.interruptFlag = false;
+}
