@@ -8,8 +8,8 @@
 # FUZZ_PARALLEL=1 runs the targets at once; FUZZ_BUILD names the build
 # directory (build/fuzz). Each target's corpus grows in $FUZZ_BUILD/corpus/,
 # its log is $FUZZ_BUILD/logs/<target>.log, and a finding is written to
-# $FUZZ_BUILD/findings/<target>/. The exit code is non-zero when any target
-# found something.
+# $FUZZ_BUILD/findings/<target>/, emptied at the start of each run. The exit
+# code is non-zero when any target found something.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -58,6 +58,7 @@ run_target() {
   local binary="$build/fuzz/${target}_fuzz"
   local corpus="$build/corpus/$target" findings="$build/findings/$target"
   local log="$build/logs/$target.log"
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$build/logs"
   cp -n "$top"/fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
   sample_seeds "$target" "$corpus"
