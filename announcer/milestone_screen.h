@@ -3,3 +3,7 @@
 #pragma once
 
 [[noreturn]] void ShowMilestoneScreen();
+
+// The screen for the session InitDoor has set up: opens the port, draws,
+// waits for a key, closes the port and ends the program.
+[[noreturn]] void AnnounceMilestone();
