@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(flags & noDoorSys)) scripted::WriteFile("DOOR.SYS", parts[0]);
   if (!(flags & noConfig)) scripted::WriteFile("ZAKELVO.CFG", parts[1]);
   if (!(flags & noSfDoors)) scripted::WriteFile("SFDoors.Dat", sfDoorsText);
+  scripted::KeyAt(0, ' ', 0x39);  // for the screen's wait
 
   int exitCode = scripted::Run(RunAnnouncer);
 
