@@ -21,6 +21,12 @@ void MachineWaitMicroseconds(uint64_t microseconds);
 // little time pass (a key may come in the next MachinePoll).
 void MachineKeyboardWait();
 
+// The BIOS keyboard service 01h found the buffer empty. A program that asks
+// again and again with nothing else in between is waiting for a key: the
+// machine may let time pass until one could have come (the next tick, or a
+// key arriving).
+void MachineKeyboardIdle();
+
 // Every write to an I/O port, before the device takes it (the scripted
 // machine records them).
 void MachinePortWritten(uint16_t port, uint8_t value);

@@ -1,6 +1,7 @@
 // The host machine: the emulated PC on Linux. The console is standard output,
-// the clock is the system's, and the BIOS tick count follows it from local
-// midnight at the PC's rate.
+// the keyboard the terminal on standard input, the clock is the system's, and
+// the BIOS tick count follows it from local midnight at the PC's rate. The
+// hooks call into the host's modules; HostStart wires them on first use.
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -9,7 +10,13 @@
 
 #include <string>
 
+#include "platform/host/host_clock.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_keyboard.h"
+#include "platform/host/host_run.h"
+#include "platform/host/host_wait.h"
 #include "platform/machine.h"
+#include "platform/pc/board.h"
 
 namespace {
 
@@ -23,65 +30,68 @@ void LocalNow(struct tm& local, long& nanoseconds) {
   nanoseconds = now.tv_nsec;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
+// With no keyboard at all (standard input no terminal, or a terminal that hung
+// up) a local session's wait for a key could never end: it is answered as if
+// the SysOp had pressed Enter, so the door returns to the BBS.
+void AnswerForMissingKeyboard() {
+  if (HostKeyboardFd() < 0) pc::PushKey(0x0D, 0x1C);
 }
 
 }  // namespace
 
-void MachinePoll() {}
+void MachinePoll() {
+  HostStart();
+  HostCountOperation();
+  HostCheckSignals();
+  HostKeyboardPoll(false);
+}
 
 uint32_t MachineTicks() {
-  struct tm local;
-  long nanoseconds;
-  LocalNow(local, nanoseconds);
-  uint64_t sinceMidnightNs =
-      (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
-          1000000000ull +
-      static_cast<uint64_t>(nanoseconds);
-  // 1,193,182 / 65,536 ticks a second.
-  uint64_t ticks = sinceMidnightNs * 1193182ull / (65536ull * 1000000000ull);
-  return static_cast<uint32_t>(ticks % ticksPerDay);
+  return HostTicks();
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
+  HostStart();
+  HostConsoleWritePending();
   struct timespec left {
     static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
   };
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) HostCheckSignals();
 }
 
-// No keyboard is wired yet: the wait only keeps the loop from spinning.
 void MachineKeyboardWait() {
-  MachineWaitMicroseconds(1000);
+  HostStart();
+  AnswerForMissingKeyboard();
+  HostWaitForInput();
+}
+
+void MachineKeyboardIdle() {
+  AnswerForMissingKeyboard();
+  HostIdleLook();
 }
 
 void MachinePortWritten(uint16_t, uint8_t) {}
 
 bool MachineConsoleOut(std::string_view bytes) {
-  return WriteAll(STDOUT_FILENO, bytes);
+  HostStart();
+  return HostConsoleOut(bytes);
 }
 
 bool MachineConsoleFlush() {
-  return true;
+  HostStart();
+  return HostConsoleFlush();
 }
 
 void MachineReportError(std::string_view line) {
+  HostConsoleWritePending();  // what came before it goes first
   std::string text(line);
-  text += "\n";
-  WriteAll(STDERR_FILENO, text);
+  text += isatty(STDERR_FILENO) ? "\r\n" : "\n";  // the terminal may be passing bytes through
+  HostWriteAll(STDERR_FILENO, text);
 }
 
 void MachineExit(int exitCode) {
-  _exit(exitCode);
+  HostStart();
+  HostEnd(exitCode);
 }
 
 void MachineGetTime(DosTime& time) {

@@ -81,6 +81,7 @@ void KeyboardService(BiosRegs& regs) {
         regs.flags &= static_cast<uint16_t>(~flagZero);
       } else {
         regs.flags |= flagZero;
+        MachineKeyboardIdle();
       }
       break;
     default:

@@ -220,3 +220,6 @@ void MachineKeyboardWait() {
   }
   scripted::AdvanceTicks(1);
 }
+
+// Time on the scripted machine passes only as the test says.
+void MachineKeyboardIdle() {}

@@ -268,6 +268,11 @@ TEST_F(SetupEndToEnd, LowerCaseLfOnlyDropFiles) {
   EXPECT_EQ(run.output.find("Abnormal termination"), std::string::npos)
       << testing::PrintToString(run.output);
   EXPECT_FALSE(run.files.contains("KELVOERR.LOG"));
+  // The count came from door.sys, the name from sfdoors.dat; with no keyboard
+  // the local session's wait is answered with Enter.
+  EXPECT_NE(run.output.find("    Sample Caller:"), std::string::npos);
+  EXPECT_NE(run.output.find(" 1000 times."), std::string::npos);
+  EXPECT_NE(run.output.find("Any key to continue. "), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Ends come in three kinds. The door's own (DosExit, RunTimeError, a fatal
+// report) and a return from main run the full end: the console's queue out,
+// the terminals restored. A terminating signal is only noted by its handler
+// and ends the program at the next platform operation or when a wait wakes,
+// where the full end is safe to run; a second one while the first waits
+// restores the terminals at once and dies, in case the program is stuck. A
+// fault (SIGSEGV and the like) restores the terminals in the handler and
+// is passed on to the handler that was there before (the sanitizers' in a
+// sanitizer build), or to the default, which ends the program.
+#include "platform/host/host_run.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/host/host_console.h"
+#include "platform/host/host_keyboard.h"
+#include "platform/host/host_terminal_modes.h"
+
+namespace {
+
+enum SignalKind : uint8_t {
+  endSignal,    // ends the program in order, at the next safe point
+  faultSignal,  // the program cannot go on: restore and pass it on
+};
+
+struct HandledSignal {
+  int number;
+  SignalKind kind;
+};
+
+constexpr HandledSignal handledSignalTable[] = {
+    {SIGTERM, endSignal},  {SIGINT, endSignal},    {SIGHUP, endSignal},
+    {SIGQUIT, endSignal},  {SIGSEGV, faultSignal}, {SIGBUS, faultSignal},
+    {SIGFPE, faultSignal}, {SIGILL, faultSignal},  {SIGABRT, faultSignal},
+};
+constexpr int handledSignals = sizeof handledSignalTable / sizeof handledSignalTable[0];
+
+struct sigaction previousActionTable[handledSignals];
+bool started = false;
+volatile sig_atomic_t pendingSignal = 0;
+
+[[noreturn]] void DieBySignal(int number) {
+  signal(number, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(number);
+  _exit(128 + number);  // the signal is ignored by default: end anyway
+}
+
+void OnSignal(int number) {
+  for (int index = 0; index < handledSignals; ++index) {
+    if (handledSignalTable[index].number != number) continue;
+    switch (handledSignalTable[index].kind) {
+      case endSignal:
+        if (pendingSignal == 0) {
+          pendingSignal = number;
+          return;
+        }
+        RestoreTerminalModes();
+        DieBySignal(number);
+      case faultSignal:
+        RestoreTerminalModes();
+        sigaction(number, &previousActionTable[index], nullptr);
+        raise(number);  // delivered with the previous action on return
+        return;
+    }
+  }
+}
+
+void InstallSignalHandlers() {
+  signal(SIGPIPE, SIG_IGN);  // a console that went away is a failed write, not a death
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait wakes to act on the signal
+  for (int index = 0; index < handledSignals; ++index) {
+    const HandledSignal& row = handledSignalTable[index];
+    struct sigaction& previous = previousActionTable[index];
+    sigaction(row.number, nullptr, &previous);
+    // A signal the parent ignores (nohup's SIGHUP) stays ignored.
+    if (row.kind == endSignal && previous.sa_handler == SIG_IGN) continue;
+    sigaction(row.number, &action, nullptr);
+  }
+}
+
+void EndOfMain() {
+  HostConsoleWritePending();
+  RestoreTerminalModes();
+}
+
+}  // namespace
+
+void HostStart() {
+  if (started) return;
+  started = true;
+  InstallSignalHandlers();
+  atexit(EndOfMain);
+  HostConsoleStart(STDOUT_FILENO);
+  HostKeyboardStart(STDIN_FILENO);
+}
+
+void HostCheckSignals() {
+  int number = pendingSignal;
+  if (number == 0) return;
+  HostConsoleWritePending();
+  RestoreTerminalModes();
+  DieBySignal(number);
+}
+
+void HostEnd(int exitCode) {
+  HostConsoleWritePending();
+  RestoreTerminalModes();
+  _exit(exitCode);
+}

@@ -1,0 +1,14 @@
+// The modes of the terminals the door changes (the SysOp's keyboard, later
+// the callers' lines), kept as they were found so that every end of the
+// program puts them back exactly.
+#pragma once
+
+// Keeps fd's modes for RestoreTerminalModes and switches it to pass bytes
+// through: no echo, no line editing, no signals or flow control from keys,
+// no CR or LF translation either way. Speed and character format stay.
+// False, with nothing changed, when fd is no terminal or no room is left.
+bool SetPassThroughModes(int fd);
+
+// Puts every terminal changed back as it was found. Safe in a signal handler,
+// and again after a first time.
+void RestoreTerminalModes();

@@ -1,0 +1,58 @@
+// The bytes a terminal sends for keys, as the PC's BIOS keyboard service
+// gives the keys: a character code and a scan code, the character 0 for a key
+// that has none (function keys, arrows). Parsed a byte at a time; the record
+// keeps a sequence begun in one read for the next, and a lone ESC becomes the
+// Esc key once nothing has followed it for escapePauseMs.
+#pragma once
+
+#include <cstdint>
+
+struct PcKey {
+  uint8_t character = 0;
+  uint8_t scanCode = 0;
+  bool operator==(const PcKey& other) const {
+    return character == other.character && scanCode == other.scanCode;
+  }
+};
+
+// A terminal sends a key's sequence in one burst; a pause this long after an
+// ESC means the Esc key itself.
+constexpr uint64_t escapePauseMs = 50;
+
+enum KeyParseState : uint8_t {
+  keyGround,         // between keys
+  keyEscape,         // after ESC
+  keySequence,       // after ESC [ or ESC O, before the final byte
+  keyLinuxFunction,  // after ESC [ [, the Linux console's F1-F5
+  keyUtf8,           // inside a multi-byte UTF-8 character
+};
+
+constexpr int maxHeldBytes = 8;
+
+struct KeyDecoder {
+  bool utf8 = false;  // the terminal sends UTF-8: a character of CP437 is one key
+  KeyParseState state = keyGround;
+  uint8_t heldLength = 0;  // bytes of the sequence after ESC, counted past the kept ones
+  uint8_t held[maxHeldBytes] = {};
+  uint8_t utf8Left = 0;  // continuation bytes still to come
+  uint32_t codePoint = 0;
+  uint64_t lastByteMs = 0;  // when the held sequence last grew
+};
+
+// At most two keys come of one byte: an Esc that turned out to be alone, and
+// the key the byte itself stands for.
+struct DecodedKeys {
+  int count = 0;
+  PcKey keys[2];
+};
+
+// One byte from the terminal, arriving at nowMs (any steady clock).
+DecodedKeys DecodeKeyByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs);
+
+// Nothing more has arrived by nowMs: a lone ESC held for escapePauseMs is the
+// Esc key; an unfinished sequence that long is dropped.
+DecodedKeys DecodeKeyPause(KeyDecoder& decoder, uint64_t nowMs);
+
+// Milliseconds from nowMs until DecodeKeyPause decides on what is held (0
+// when it would now); -1 when nothing is held.
+int64_t KeyPauseLeftMs(const KeyDecoder& decoder, uint64_t nowMs);

@@ -1,0 +1,183 @@
+// The built kelvo in a local session on the SysOp's terminal, a pty rendered
+// by libvterm: the milestone screen as the terminal shows it, the keys that
+// end it, and the terminal's modes put back as they were on every end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/kelvo_process.h"
+#include "tests/e2e/pty_terminal.h"
+
+namespace {
+
+using e2e::PtyTerminal;
+
+constexpr uint32_t fullBlock = 0x2588;
+const std::string utf8Locale = "C.UTF-8";
+const std::string prompt = "Any key to continue.";
+
+// The sample node (a local session, the major milestone 1000), with the
+// log-on count replaced when count is given.
+std::string SampleNode(const std::string& count = "") {
+  std::string doorSys = e2e::SampleNodeFile("DOOR.SYS");
+  if (!count.empty()) {
+    size_t start = 0;
+    for (int line = 1; line < 16; ++line) start = doorSys.find("\r\n", start) + 2;
+    doorSys.replace(start, doorSys.find("\r\n", start) - start, count);
+  }
+  return e2e::MakeNodeDirectory({{"DOOR.SYS", doorSys},
+                                 {"ZAKELVO.CFG", e2e::SampleNodeFile("ZAKELVO.CFG")},
+                                 {"SFDoors.Dat", e2e::SampleNodeFile("SFDoors.Dat")}});
+}
+
+bool PromptShown(const PtyTerminal& terminal) {
+  return terminal.RowText(23) == prompt;
+}
+
+class LocalSessionTest : public ::testing::Test {
+ protected:
+  void TearDown() override { e2e::RemoveNodeDirectory(node); }
+
+  // kelvo started on the sample node; true once its prompt is shown.
+  bool StartAtPrompt(const e2e::Environment& environment = {{"LANG", utf8Locale}}) {
+    node = SampleNode();
+    if (!terminal.Start(node, environment)) return false;
+    bool shown = terminal.WaitUntil(PromptShown);
+    EXPECT_TRUE(shown) << terminal.ScreenText();
+    return shown;
+  }
+
+  void ExpectModesAsBefore() {
+    EXPECT_TRUE(e2e::SameModes(terminal.ModesNow(), terminal.ModesBefore()))
+        << "now    " << e2e::DescribeModes(terminal.ModesNow()) << "\nbefore "
+        << e2e::DescribeModes(terminal.ModesBefore());
+  }
+
+  std::string node;
+  PtyTerminal terminal;
+};
+
+TEST_F(LocalSessionTest, MilestoneScreenThenAnyKeyEnds) {
+  ASSERT_TRUE(StartAtPrompt());
+  std::string bar = "  ";
+  for (int column = 3; column <= 77; ++column) bar += "\xE2\x96\x88";  // U+2588, the full block
+  for (int row : {1, 3, 5, 18, 20, 22}) {
+    EXPECT_EQ(terminal.RowText(row), bar) << "row " << row << "\n" << terminal.ScreenText();
+    for (int column = 3; column <= 77; ++column) {
+      ASSERT_EQ(terminal.CharacterAt(row, column), fullBlock)
+          << "row " << row << " column " << column;
+      ASSERT_TRUE(terminal.BlinksAt(row, column)) << "row " << row << " column " << column;
+    }
+  }
+  EXPECT_EQ(terminal.RowText(8), "    Sample Caller:");
+  EXPECT_EQ(terminal.RowText(9), "    You have logged on to the Sample Board 1000 times.");
+  EXPECT_EQ(terminal.RowText(10), "    You are one of the major users.");
+  for (int row : {2, 4, 6, 7, 11, 17, 19, 21, 24, 25}) {
+    EXPECT_EQ(terminal.RowText(row), "") << "row " << row;
+  }
+
+  // While the door waits the terminal passes keys through: nothing echoes.
+  struct termios waiting = terminal.ModesNow();
+  EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO | ISIG), 0u) << e2e::DescribeModes(waiting);
+  EXPECT_EQ(waiting.c_iflag & ICRNL, 0u) << e2e::DescribeModes(waiting);
+
+  terminal.Type("x");
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(terminal.Output().find('x'), std::string::npos) << "the key was echoed";
+  ExpectModesAsBefore();
+}
+
+TEST_F(LocalSessionTest, F10ShowsTheNoticeAndEnds) {
+  ASSERT_TRUE(StartAtPrompt());
+  terminal.Type("\x1B[21~");
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(terminal.RowText(1), "The SysOp has terminated this program.") << terminal.ScreenText();
+  EXPECT_EQ(terminal.RowText(2), "Please standby as control returns to the BBS.");
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(terminal.RowText(row), "") << "row " << row;
+  ExpectModesAsBefore();
+}
+
+// F9 in a local session: the burst of line noise and the bell on the
+// console, the hang-up's wait of more than two seconds through the BIOS wait
+// service, and the end.
+TEST_F(LocalSessionTest, F9ShowsTheBurstAndEnds) {
+  ASSERT_TRUE(StartAtPrompt());
+  terminal.Type("\x1B[20~");
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  const std::string& output = terminal.Output();
+  size_t burst = output.rfind(prompt + " ");
+  size_t bell = output.find('\a', burst);
+  ASSERT_NE(burst, std::string::npos);
+  ASSERT_NE(bell, std::string::npos) << testing::PrintToString(output.substr(burst));
+  int characters = 0;  // UTF-8: every byte but the continuation bytes begins one
+  for (size_t at = burst + prompt.size() + 1; at < bell; ++at) {
+    if ((static_cast<uint8_t>(output[at]) & 0xC0) != 0x80) ++characters;
+  }
+  EXPECT_GE(characters, 8) << testing::PrintToString(output.substr(burst));
+  EXPECT_LE(characters, 22) << testing::PrintToString(output.substr(burst));
+  ExpectModesAsBefore();
+}
+
+// A lone ESC is a key of its own once nothing follows it; the door waits
+// for it without a timer of its own, so this also shows the wait wakes.
+TEST_F(LocalSessionTest, EscAloneIsAKey) {
+  ASSERT_TRUE(StartAtPrompt());
+  terminal.Type("\x1B");
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(terminal.RowText(1).find("SysOp"), std::string::npos);
+  ExpectModesAsBefore();
+}
+
+// A terminating signal while the door waits ends it by that signal, with
+// the terminal's modes put back.
+TEST_F(LocalSessionTest, SigtermWhileWaitingRestoresTheTerminal) {
+  ASSERT_TRUE(StartAtPrompt());
+  terminal.Signal(SIGTERM);
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 128 + SIGTERM);
+  ExpectModesAsBefore();
+}
+
+// Outside a UTF-8 locale the terminal is given the PC's own bytes; the
+// locale's variables count in their order, LC_ALL first.
+TEST_F(LocalSessionTest, CharacterSetFollowsTheLocale) {
+  struct Case {
+    e2e::Environment environment;
+    bool utf8;
+  } cases[] = {
+      {{{"LANG", "C"}}, false},
+      {{{"LANG", "C"}, {"LC_ALL", utf8Locale}}, true},
+      {{{"LANG", utf8Locale}, {"LC_CTYPE", "C"}}, false},
+  };
+  const std::string pcBar = "  " + std::string(75, '\xDB');
+  for (const Case& c : cases) {
+    PtyTerminal run;
+    std::string directory = SampleNode();
+    ASSERT_TRUE(run.Start(directory, c.environment));
+    EXPECT_TRUE(run.WaitUntil([&](const PtyTerminal& shown) {
+      return shown.Output().find(prompt) != std::string::npos;
+    }));
+    run.Type("x");
+    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    EXPECT_EQ(run.Output().find(pcBar) != std::string::npos, !c.utf8) << c.environment.back().first;
+    EXPECT_EQ(run.CharacterAt(1, 3) == fullBlock, c.utf8) << c.environment.back().first;
+    e2e::RemoveNodeDirectory(directory);
+  }
+}
+
+TEST_F(LocalSessionTest, NoMilestonePrintsNothing) {
+  node = SampleNode("999");
+  ASSERT_TRUE(terminal.Start(node, {{"LANG", utf8Locale}}));
+  e2e::ProcessEnd end = terminal.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(terminal.Output(), "");
+  ExpectModesAsBefore();
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// kelvo on a pty, rendered by libvterm.
+#include "tests/e2e/pty_terminal.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+void AppendUtf8(std::string& text, uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | codePoint >> 6);
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    text += static_cast<char>(0xE0 | codePoint >> 12);
+    text += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | codePoint >> 18);
+    text += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// The test's environment without its KELVO_ and locale settings, then the
+// run's own.
+std::vector<std::string> PtyEnvironment(const Environment& environment) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (strncmp(*entry, "KELVO_", 6) == 0 || strncmp(*entry, "LC_", 3) == 0 ||
+        strncmp(*entry, "LANG=", 5) == 0 || strncmp(*entry, "TERM=", 5) == 0) {
+      continue;
+    }
+    entries.emplace_back(*entry);
+  }
+  entries.emplace_back("TERM=xterm");
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal() {
+  terminal = vterm_new(rows, columns);
+  vterm_set_utf8(terminal, 1);
+  screen = vterm_obtain_screen(terminal);
+  vterm_screen_reset(screen, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (kelvo.pid > 0) e2e::WaitForEnd(kelvo, std::chrono::steady_clock::now());  // kills it
+  if (master >= 0) close(master);
+  vterm_free(terminal);
+}
+
+bool PtyTerminal::Start(const std::string& directory, const Environment& environment) {
+  std::vector<std::string> entries = PtyEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = KELVO_BINARY;
+  char* argv[] = {program.data(), nullptr};
+
+  struct winsize size = {rows, columns, 0, 0};
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty: " << strerror(errno);
+    return false;
+  }
+  tcgetattr(master, &modesBefore);
+  kelvo.pid = fork();
+  if (kelvo.pid < 0) {
+    ADD_FAILURE() << "fork: " << strerror(errno);
+    close(slave);
+    return false;
+  }
+  if (kelvo.pid == 0) {
+    // A session of its own whose controlling terminal is the pty, as a login
+    // shell's is: kelvo is in the terminal's foreground.
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
+    close(slave);
+    close(master);
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  close(slave);
+  kelvo.pidFd = static_cast<int>(syscall(SYS_pidfd_open, kelvo.pid, 0));
+  if (kelvo.pidFd < 0) ADD_FAILURE() << "pidfd_open: " << strerror(errno);
+  return true;
+}
+
+bool PtyTerminal::ReadOnce(std::chrono::steady_clock::time_point deadline) {
+  struct pollfd readable = {master, POLLIN, 0};
+  int ready = poll(&readable, 1, MillisecondsUntil(deadline));
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready <= 0) return false;
+  char buffer[4096];
+  ssize_t got = read(master, buffer, sizeof buffer);
+  if (got < 0 && errno == EINTR) return true;
+  if (got <= 0) {
+    closed = true;  // EIO: the last descriptor of kelvo's side is closed
+    return true;
+  }
+  output.append(buffer, static_cast<size_t>(got));
+  vterm_input_write(terminal, buffer, static_cast<size_t>(got));
+  return true;
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool(const PtyTerminal&)>& shown,
+                            std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!shown(*this)) {
+    if (closed || master < 0 || !ReadOnce(deadline)) return shown(*this);
+  }
+  return true;
+}
+
+void PtyTerminal::Type(const std::string& bytes) {
+  ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+void PtyTerminal::Signal(int number) {
+  ASSERT_GT(kelvo.pid, 0);
+  kill(kelvo.pid, number);
+}
+
+ProcessEnd PtyTerminal::WaitForEnd(std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!closed && master >= 0 && ReadOnce(deadline)) {
+  }
+  EXPECT_TRUE(closed) << "kelvo's side of the pty stayed open past " << limit.count() << " s";
+  ProcessEnd end = e2e::WaitForEnd(kelvo, deadline);
+  EXPECT_FALSE(end.killed) << "kelvo outran " << limit.count() << " s and was killed";
+  return end;
+}
+
+uint32_t PtyTerminal::CharacterAt(int row, int column) const {
+  VTermScreenCell cell;
+  VTermPos position = {row - 1, column - 1};
+  if (!vterm_screen_get_cell(screen, position, &cell)) return 0;
+  return cell.chars[0];
+}
+
+bool PtyTerminal::BlinksAt(int row, int column) const {
+  VTermScreenCell cell;
+  VTermPos position = {row - 1, column - 1};
+  return vterm_screen_get_cell(screen, position, &cell) && cell.attrs.blink;
+}
+
+std::string PtyTerminal::RowText(int row) const {
+  std::string text;
+  size_t kept = 0;
+  for (int column = 1; column <= columns; ++column) {
+    uint32_t character = CharacterAt(row, column);
+    AppendUtf8(text, character == 0 ? ' ' : character);
+    if (character != 0 && character != ' ') kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
+std::string PtyTerminal::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= rows; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
+struct termios PtyTerminal::ModesNow() const {
+  struct termios modes = {};
+  tcgetattr(master, &modes);  // a pty master reads its slave's modes
+  return modes;
+}
+
+bool SameModes(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string DescribeModes(const struct termios& modes) {
+  char text[128];
+  snprintf(text, sizeof text, "iflag %o oflag %o cflag %o lflag %o VMIN %d VTIME %d", modes.c_iflag,
+           modes.c_oflag, modes.c_cflag, modes.c_lflag, modes.c_cc[VMIN], modes.c_cc[VTIME]);
+  return text;
+}
+
+}  // namespace e2e
