@@ -163,7 +163,8 @@ void ExpectOutcome(const DropFileCase& c, const e2e::KelvoRun& run) {
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(e2e::FatalCodeIn(run.output), code) << testing::PrintToString(run.output);
       std::vector<std::string> records;
-      ASSERT_TRUE(e2e::SplitRecords(run.files.at("KELVOERR.LOG"), records));
+      ASSERT_TRUE(logged);
+      ASSERT_TRUE(e2e::SplitRecords(run.files.find("KELVOERR.LOG")->second, records));
       ASSERT_EQ(records.size(), 1u);
       EXPECT_NE(records[0].find(code == 4 ? "\r\nUnable to find SFDoors.Dat."
                                           : "\r\nError in SFDoors.Dat."),
@@ -180,8 +181,8 @@ TEST(DropFileFaults, EachEndsAsTheRulesSay) {
   std::vector<std::string> nodes;
   for (const DropFileCase& c : cases) nodes.push_back(MakeNode(c));
   std::vector<e2e::KelvoRun> runs = e2e::RunKelvoInEach(nodes);
-  for (size_t i = 0; i < cases.size(); ++i) ExpectOutcome(cases[i], runs[i]);
   for (const std::string& node : nodes) e2e::RemoveNodeDirectory(node);
+  for (size_t i = 0; i < cases.size(); ++i) ExpectOutcome(cases[i], runs[i]);
 }
 
 }  // namespace
