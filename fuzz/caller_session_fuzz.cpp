@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartRun();
   // The clock moves on at every read of it, by enough that a transmitter
   // stalled for 60 s (the clock is read at every 1000th poll) ends quickly.
-  scripted::SetTicksPerPoll(8);
+  scripted::SetTicksPerPoll(32);
   scripted::WriteFile("Door.Sys", DoorSys(local, data[1]));
   uint32_t lastTick = Script(data + 2, size - 2, local);
   // The local wait has no end of its own: a last key ends it.

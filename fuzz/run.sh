@@ -38,7 +38,17 @@ max_len() {
   case "$1" in
     binary_drop_file) echo 9000 ;;
     text_drop_file | announcer) echo 10000 ;;
+    caller_session) echo 600 ;;
     *) echo 4096 ;;
+  esac
+}
+
+# A session runs to its end (up to a two-minute time-out) for each input, so
+# that target runs slowly: it tries long scripts of events from the start.
+length_control() {
+  case "$1" in
+    caller_session) echo 0 ;;
+    *) echo 100 ;;
   esac
 }
 
@@ -67,6 +77,7 @@ run_target() {
   {
     "$binary" -runs=0 "${kept[@]}" &&
       "$binary" "$corpus" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
+        -len_control="$(length_control "$target")" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/"
   } >"$log" 2>&1
 }
