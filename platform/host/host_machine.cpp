@@ -1,6 +1,7 @@
-// The host machine: the emulated PC on Linux. The console is standard output,
-// the keyboard the terminal on standard input, the clock is the system's, and
-// the BIOS tick count follows it from local midnight at the PC's rate. The
+// The host machine: the emulated PC on Linux. The console, the keyboard and
+// the lines behind the COM ports are where the settings say, the clock is the
+// system's, and the BIOS tick count follows it from local midnight at the
+// PC's rate. The
 // hooks call into the host's modules; HostStart wires them on first use.
 #include <errno.h>
 #include <limits.h>
@@ -10,11 +11,14 @@
 
 #include <string>
 
+#include "platform/host/console_wiring.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_keyboard.h"
+#include "platform/host/host_line.h"
 #include "platform/host/host_run.h"
 #include "platform/host/host_wait.h"
+#include "platform/host/plain/idle_watch.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
 
@@ -44,15 +48,17 @@ void MachinePoll() {
   HostCountOperation();
   HostCheckSignals();
   HostKeyboardPoll(false);
+  HostLinesPoll();
 }
 
 uint32_t MachineTicks() {
-  return HostTicks();
+  return HostWaitingTicks();
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
   HostStart();
   HostConsoleWritePending();
+  HostLinesFlush();
   struct timespec left {
     static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
   };
@@ -74,6 +80,8 @@ void MachinePortWritten(uint16_t, uint8_t) {}
 
 bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
+  HostConsoleOpenWhenUsed();
+  IdleNews(idleWatch);
   return HostConsoleOut(bytes);
 }
 

@@ -1,27 +1,29 @@
 // Ends come in three kinds. The door's own (DosExit, RunTimeError, a fatal
-// report) and a return from main run the full end: the console's queue out,
-// the terminals restored. A terminating signal is only noted by its handler
-// and ends the program at the next platform operation or when a wait wakes,
-// where the full end is safe to run; a second one while the first waits
-// restores the terminals at once and dies, in case the program is stuck. A
-// fault (SIGSEGV and the like) restores the terminals in the handler and
-// is passed on to the handler that was there before (the sanitizers' in a
-// sanitizer build), or to the default, which ends the program.
+// report) and a return from main run the full end: the console's and the
+// lines' queues out, the terminals and lines restored. A terminating signal
+// is only noted by its handler and ends the program at the next platform
+// operation or when a wait wakes, where the full end is safe to run; a second one while the first
+// waits restores the terminals at once and dies, in case the program is stuck. A fault (SIGSEGV and
+// the like) restores the terminals in the handler and is passed on to the handler that was there
+// before (the sanitizers' in a sanitizer build), or to the default, which ends the program.
 #include "platform/host/host_run.h"
 
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/host/console_wiring.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_keyboard.h"
+#include "platform/host/host_line.h"
 #include "platform/host/host_terminal_modes.h"
 
 namespace {
 
 enum SignalKind : uint8_t {
-  endSignal,    // ends the program in order, at the next safe point
-  faultSignal,  // the program cannot go on: restore and pass it on
+  endSignal,     // ends the program in order, at the next safe point
+  hangupSignal,  // the caller hung up: the carrier drops (an end without a line)
+  faultSignal,   // the program cannot go on: restore and pass it on
 };
 
 struct HandledSignal {
@@ -30,7 +32,7 @@ struct HandledSignal {
 };
 
 constexpr HandledSignal handledSignalTable[] = {
-    {SIGTERM, endSignal},  {SIGINT, endSignal},    {SIGHUP, endSignal},
+    {SIGTERM, endSignal},  {SIGINT, endSignal},    {SIGHUP, hangupSignal},
     {SIGQUIT, endSignal},  {SIGSEGV, faultSignal}, {SIGBUS, faultSignal},
     {SIGFPE, faultSignal}, {SIGILL, faultSignal},  {SIGABRT, faultSignal},
 };
@@ -39,6 +41,8 @@ constexpr int handledSignals = sizeof handledSignalTable / sizeof handledSignalT
 struct sigaction previousActionTable[handledSignals];
 bool started = false;
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t hangupPending = 0;
+bool hangupTaken = false;
 
 [[noreturn]] void DieBySignal(int number) {
   signal(number, SIG_DFL);
@@ -61,6 +65,9 @@ void OnSignal(int number) {
         }
         RestoreTerminalModes();
         DieBySignal(number);
+      case hangupSignal:
+        hangupPending = 1;
+        return;
       case faultSignal:
         RestoreTerminalModes();
         sigaction(number, &previousActionTable[index], nullptr);
@@ -81,14 +88,33 @@ void InstallSignalHandlers() {
     struct sigaction& previous = previousActionTable[index];
     sigaction(row.number, nullptr, &previous);
     // A signal the parent ignores (nohup's SIGHUP) stays ignored.
-    if (row.kind == endSignal && previous.sa_handler == SIG_IGN) continue;
+    if (row.kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
     sigaction(row.number, &action, nullptr);
   }
 }
 
-void EndOfMain() {
+// What every end does, in order: the console's queue and the lines' out,
+// then the modes back.
+void EndSteps() {
   HostConsoleWritePending();
+  HostLinesEnd();
   RestoreTerminalModes();
+}
+
+void EndOfMain() {
+  EndSteps();
+}
+
+// With a line open, SIGHUP is the caller hanging up: the door sees its
+// carrier drop and ends through its own report. Without one it ends the
+// program like SIGTERM.
+void TakeHangup() {
+  hangupTaken = true;
+  if (HostLinesOpen()) {
+    HostLinesHangUpSignalled();
+  } else if (pendingSignal == 0) {
+    pendingSignal = SIGHUP;
+  }
 }
 
 }  // namespace
@@ -98,20 +124,20 @@ void HostStart() {
   started = true;
   InstallSignalHandlers();
   atexit(EndOfMain);
-  HostConsoleStart(STDOUT_FILENO);
-  HostKeyboardStart(STDIN_FILENO);
+  HostConsoleStartAsSet();
+  HostKeyboardStart(HostKeyboardFdFromSettings());
+  HostLinesStart();
 }
 
 void HostCheckSignals() {
+  if (hangupPending != 0 && !hangupTaken) TakeHangup();
   int number = pendingSignal;
   if (number == 0) return;
-  HostConsoleWritePending();
-  RestoreTerminalModes();
+  EndSteps();
   DieBySignal(number);
 }
 
 void HostEnd(int exitCode) {
-  HostConsoleWritePending();
-  RestoreTerminalModes();
+  EndSteps();
   _exit(exitCode);
 }

@@ -1,14 +1,16 @@
 // The host machine's start and every end of the program. The start wires
-// the console and the keyboard; every end, whatever its cause, writes what
-// the console still holds and puts the terminals back as they were found.
+// the console, the keyboard and the lines as the settings say; every end,
+// whatever its cause, writes what the console and the lines still hold and
+// puts the terminals and lines back as they were found.
 #pragma once
 
 // Once, before the first platform operation takes effect; later calls return
 // at once.
 void HostStart();
 
-// A terminating signal that arrived (SIGTERM, SIGINT, SIGHUP, SIGQUIT) ends
-// the program here, in order, with that signal.
+// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
+// program here, in order, with that signal. SIGHUP drops the carrier of the
+// open lines, or ends the program the same way when none is open.
 void HostCheckSignals();
 
 // Ends the program with exitCode.

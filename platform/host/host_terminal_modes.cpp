@@ -27,18 +27,34 @@ void PassThrough(struct termios& modes) {
   modes.c_cc[VTIME] = 0;
 }
 
-}  // namespace
-
-bool SetPassThroughModes(int fd) {
+// Saves the modes, with keptCflagOff cleared in the copy kept too, then sets
+// them passing bytes through, for a line also without flow control or
+// parity marks.
+bool SaveAndSet(int fd, bool line, tcflag_t keptCflagOff) {
   if (savedCount >= maxSavedTerminals) return false;
   struct termios modes;
   if (tcgetattr(fd, &modes) != 0) return false;
+  modes.c_cflag &= ~keptCflagOff;
   savedModesTable[savedCount] = SavedModes{fd, modes};
   savedCount = savedCount + 1;
   PassThrough(modes);
+  if (line) {
+    modes.c_iflag &= ~(IXOFF | IXANY | PARMRK | IGNBRK);
+    modes.c_cflag |= CREAD;
+  }
   if (tcsetattr(fd, TCSANOW, &modes) == 0) return true;
   savedCount = savedCount - 1;
   return false;
+}
+
+}  // namespace
+
+bool SetPassThroughModes(int fd) {
+  return SaveAndSet(fd, false, 0);
+}
+
+bool SetLinePassThroughModes(int fd, bool serialPort) {
+  return SaveAndSet(fd, true, serialPort ? HUPCL : 0);
 }
 
 void RestoreTerminalModes() {

@@ -9,6 +9,12 @@
 // False, with nothing changed, when fd is no terminal or no room is left.
 bool SetPassThroughModes(int fd);
 
+// The same for a caller's line, where no byte may be taken for flow control
+// or marked for parity either. On a serial port HUPCL is cleared, and stays
+// cleared when the modes are put back, so that the last close leaves DTR up
+// and the caller connected to the board.
+bool SetLinePassThroughModes(int fd, bool serialPort);
+
 // Puts every terminal changed back as it was found. Safe in a signal handler,
 // and again after a first time.
 void RestoreTerminalModes();

@@ -1,0 +1,15 @@
+#include "platform/host/plain/idle_watch.h"
+
+IdleWatch idleWatch;
+
+void IdleNews(IdleWatch& watch) {
+  watch.news = true;
+}
+
+bool IdleTickRead(IdleWatch& watch, uint32_t tick) {
+  bool waiting = watch.tickRead && tick == watch.lastTick && !watch.news;
+  watch.tickRead = true;
+  watch.lastTick = tick;
+  watch.news = false;
+  return waiting;
+}

@@ -1,0 +1,213 @@
+// The built kelvo's ends with a remote caller: the caller's side going away
+// and the board's SIGHUP (the carrier drops), SIGTERM, the SysOp's F9 and
+// F10 typed on the keyboard's own pty, and a line that cannot be opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using e2e::RemoteSession;
+
+constexpr char prompt[] = "Any key to continue. ";
+constexpr char carrierDropped[] =
+    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+
+class RemoteEnds : public ::testing::Test {
+ protected:
+  void TearDown() override { e2e::RemoveNodeDirectory(node); }
+
+  std::string node;
+};
+
+enum CarrierLoss { callerClosesTcp, callerClosesPty, boardSendsSighup };
+
+TEST_F(RemoteEnds, CarrierLostWhileTheDoorWaits) {
+  for (CarrierLoss loss : {callerClosesTcp, callerClosesPty, boardSendsSighup}) {
+    SCOPED_TRACE(loss);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    RemoteSession session;
+    uint16_t port = 0;
+    int listener = -1;
+    e2e::PtyPair pty;
+    if (loss == callerClosesPty) {
+      pty = e2e::OpenPty();
+      ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", pty.slavePath}}));
+      session.WatchCaller(pty.master);
+    } else {
+      listener = e2e::ListenTcp(port);
+      ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)}}));
+      session.WatchCaller(e2e::AcceptWithin(listener));
+    }
+    ASSERT_TRUE(session.WaitForPrompt());
+    if (loss == boardSendsSighup) {
+      session.Signal(SIGHUP);
+    } else {
+      close(session.ReleaseCaller());
+    }
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    EXPECT_TRUE(session.console.ends_with(carrierDropped))
+        << testing::PrintToString(session.console);
+    if (listener >= 0) close(listener);
+    if (pty.slave >= 0) close(pty.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// The board's SIGTERM ends the door at once, and the caller's pty gets its
+// modes back.
+TEST_F(RemoteEnds, SigtermEndsAtOnceAndPutsTheLineBack) {
+  node = e2e::MakeRemoteNode(e2e::majorCount);
+  e2e::PtyPair pty = e2e::OpenPty();
+  struct termios before;
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", pty.slavePath}}));
+  session.WatchCaller(pty.master);
+  ASSERT_TRUE(session.WaitForPrompt());
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForEnd().exitCode, 128 + SIGTERM);
+  struct termios after;
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_TRUE(e2e::SameModes(after, before))
+      << "now    " << e2e::DescribeModes(after) << "\nbefore " << e2e::DescribeModes(before);
+  close(pty.slave);
+}
+
+// F9's burst: 8 to 22 characters from 33 to 254, then a bell.
+void ExpectLineNoise(const std::string& caller) {
+  size_t start = caller.find(prompt);
+  ASSERT_NE(start, std::string::npos);
+  std::string noise = caller.substr(start + sizeof prompt - 1);
+  ASSERT_FALSE(noise.empty());
+  EXPECT_EQ(noise.back(), '\x07') << testing::PrintToString(noise);
+  noise.pop_back();
+  EXPECT_GE(noise.size(), 8u);
+  EXPECT_LE(noise.size(), 22u);
+  for (char c : noise) {
+    EXPECT_GE(static_cast<uint8_t>(c), 33);
+    EXPECT_LE(static_cast<uint8_t>(c), 254);
+  }
+}
+
+constexpr char f9[] = "\x1B[20~";
+constexpr char f10[] = "\x1B[21~";
+
+// F9 on a connection the door opened: the noise, then the connection closes.
+TEST_F(RemoteEnds, F9OnTheSysopsKeyboardClosesTheDoorsConnection) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::PtyPair keyboard = e2e::OpenPty();
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  e2e::Environment environment = e2e::FastClock();
+  environment.push_back({"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)});
+  environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, environment));
+  session.WatchCaller(e2e::AcceptWithin(listener));
+  ASSERT_TRUE(session.WaitForPrompt());
+  ASSERT_EQ(write(keyboard.master, f9, sizeof f9 - 1), static_cast<ssize_t>(sizeof f9 - 1));
+  EXPECT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
+  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+  ExpectLineNoise(session.caller);
+  close(listener);
+  close(keyboard.master);
+  close(keyboard.slave);
+}
+
+// F9 on an inherited socket: the board is asked to hang up through the
+// hang-up file; its own copy of the socket is left as it was. F10 shows the
+// notice and leaves the line up, with no hang-up file.
+TEST_F(RemoteEnds, F9AndF10OnAnInheritedSocket) {
+  struct Case {
+    const char* key;
+    bool hangUp;
+  } cases[] = {{f9, true}, {f10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hangUp ? "F9" : "F10");
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    e2e::PtyPair keyboard = e2e::OpenPty();
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    e2e::Environment environment = e2e::FastClock();
+    environment.push_back({"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)});
+    environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
+    environment.push_back({"KELVO_HANGUP_FILE", "hangup.now"});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(pair.callerEnd);
+    ASSERT_TRUE(session.WaitForPrompt());
+    ASSERT_EQ(write(keyboard.master, c.key, 5), 5);
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    EXPECT_EQ(std::filesystem::exists(node + "/hangup.now"), c.hangUp);
+    if (c.hangUp) {
+      ExpectLineNoise(session.caller);
+    } else {
+      EXPECT_EQ(session.screen.RowText(1), "The SysOp has terminated this program.");
+      EXPECT_EQ(session.screen.RowText(2), "Please standby as control returns to the BBS.");
+      EXPECT_EQ(session.caller.find("Current Player"), std::string::npos);
+    }
+    EXPECT_FALSE(session.callerClosed);
+    int caller = session.ReleaseCaller();
+    ASSERT_EQ(send(pair.doorEnd, "board", 5, 0), 5);
+    char got[8] = {};
+    EXPECT_EQ(recv(caller, got, sizeof got, 0), 5) << "the board still has its caller";
+    close(caller);
+    close(pair.doorEnd);
+    close(keyboard.master);
+    close(keyboard.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// A line that cannot be opened ends the door before anything is drawn, with
+// the setting, the line and the reason on the console (here and there a
+// file named by KELVO_CONSOLE) and a DOS error code.
+TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  close(listener);  // nobody listens there now
+  std::string refused = "tcp:127.0.0.1:" + std::to_string(port);
+  struct Case {
+    std::string setting, reason;
+    int exitCode;
+    bool consoleFile;
+  } cases[] = {
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, false},
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, true},
+      {"/etc/hostname/tty", "Not a directory", 3, false},
+      {refused, "Connection refused", 2, false},
+      {"fd:987", "Bad file descriptor", 6, true},
+      {"tcp:localhost", "tcp: needs HOST:PORT", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : ""));
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    e2e::Environment environment = {{"KELVO_COM1", c.setting}};
+    if (c.consoleFile) environment.push_back({"KELVO_CONSOLE", "console.txt"});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    EXPECT_EQ(session.WaitForEnd().exitCode, c.exitCode);
+    std::string console =
+        c.consoleFile ? e2e::ReadNodeDirectory(node)["console.txt"] : session.console;
+    EXPECT_TRUE(console.starts_with("KELVO_COM1=" + c.setting + ": " + c.reason + "\r\n"))
+        << testing::PrintToString(console);
+    EXPECT_EQ(console.find("\x1B["), std::string::npos) << "nothing is drawn";
+    EXPECT_EQ(console.find("Current Player"), std::string::npos);
+    EXPECT_EQ(session.errors, "");
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+}  // namespace

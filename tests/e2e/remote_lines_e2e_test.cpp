@@ -1,0 +1,179 @@
+// The built kelvo for a remote caller on each kind of line a Linux board
+// hands a door: a pty named as the port, a TCP or Unix-socket listener it
+// connects to, an inherited socket, standard input and output on a pty, and
+// a raw telnet connection. The caller's terminal (libvterm) shows the
+// milestone screen, the local console alone shows the status line, and one
+// key ends the door.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using e2e::RemoteSession;
+
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+constexpr char statusLine[] = "Current Player : Sample Caller";
+
+class RemoteLines : public ::testing::Test {
+ protected:
+  void TearDown() override { e2e::RemoveNodeDirectory(node); }
+
+  // The screen as the caller sees it, the status line only on the console,
+  // then one key and the door's closing line end and colour, exit 0.
+  void ExpectScreenThenOneKeyEnds(RemoteSession& session, const std::string& count) {
+    ASSERT_TRUE(session.WaitForPrompt());
+    e2e::ExpectMilestoneScreen(session.screen, count);
+    EXPECT_EQ(session.caller.find("Current Player"), std::string::npos);
+    EXPECT_TRUE(session.WaitForConsole(statusLine)) << testing::PrintToString(session.console);
+    session.CallerSends("x");
+    e2e::ProcessEnd end = session.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 0) << session.errors;
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+  }
+
+  std::string node;
+};
+
+TEST_F(RemoteLines, PtyNamedAsThePortInItsCookedModes) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::PtyPair pty = e2e::OpenPty();
+  struct termios before;
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  ASSERT_NE(before.c_lflag & ICANON, 0u);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", pty.slavePath}}));
+  session.WatchCaller(pty.master);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+  struct termios after;
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_TRUE(e2e::SameModes(after, before))
+      << "now    " << e2e::DescribeModes(after) << "\nbefore " << e2e::DescribeModes(before);
+  close(pty.slave);
+}
+
+TEST_F(RemoteLines, TcpListenerTheDoorConnectsTo) {
+  node = e2e::MakeRemoteNode(e2e::majorCount);
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)}}));
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  session.WatchCaller(caller);
+  ExpectScreenThenOneKeyEnds(session, e2e::majorCount);
+  EXPECT_TRUE(session.WaitUntil([&] { return session.callerClosed; }))
+      << "the door's own connection ends with it";
+  close(listener);
+}
+
+TEST_F(RemoteLines, UnixSocketListenerTheDoorConnectsTo) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  std::string path = node + "/node1.sock";
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "unix:" + path}}));
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  session.WatchCaller(caller);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+  close(listener);
+}
+
+// The board keeps its own copy of the socket and still has its caller after
+// the door: both ways work, nothing was shut down.
+TEST_F(RemoteLines, InheritedSocketStillWorksForTheBoardAfterwards) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)}}));
+  session.WatchCaller(pair.callerEnd);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+  int caller = session.ReleaseCaller();
+  ASSERT_EQ(send(pair.doorEnd, "board", 5, 0), 5);
+  char got[8] = {};
+  ASSERT_EQ(recv(caller, got, sizeof got, 0), 5) << "the board's copy reaches the caller";
+  EXPECT_EQ(std::string(got, 5), "board");
+  ASSERT_EQ(send(caller, "key", 3, 0), 3);
+  ASSERT_EQ(recv(pair.doorEnd, got, sizeof got, 0), 3) << "and the caller's keys reach the board";
+  close(caller);
+  close(pair.doorEnd);
+}
+
+// On such a board standard output is the caller, so the local console goes
+// only where KELVO_CONSOLE says: here a FIFO the sysop watches.
+TEST_F(RemoteLines, StandardInputAndOutputOnAPty) {
+  node = e2e::MakeRemoteNode(e2e::majorCount);
+  e2e::PtyPair pty = e2e::OpenPty();
+  std::string fifo = node + "/console.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int console = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(console, 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", fifo}}, pty.slave,
+                            pty.slave));
+  session.WatchCaller(pty.master);
+  session.WatchConsole(console);
+  ExpectScreenThenOneKeyEnds(session, e2e::majorCount);
+  close(pty.slave);
+}
+
+// Without KELVO_CONSOLE, a console on the caller's line goes nowhere.
+TEST_F(RemoteLines, StandardOutputAsTheLineHasNoConsole) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::PtyPair pty = e2e::OpenPty();
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "stdio"}}, pty.slave, pty.slave));
+  session.WatchCaller(pty.master);
+  ASSERT_TRUE(session.WaitForPrompt());
+  session.CallerSends("x");
+  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+  EXPECT_EQ(session.caller.find("Current Player"), std::string::npos);
+  EXPECT_EQ(session.errors, "");
+  close(pty.slave);
+}
+
+// The client negotiates at once; the negotiation never counts as a key, a
+// telnet Enter (CR NUL) does, and an FFh in the board's name is sent twice.
+TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
+  node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board\xFF");
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  RemoteSession session;
+  ASSERT_TRUE(
+      session.Start(node, {{"KELVO_COM1", "telnet:tcp:127.0.0.1:" + std::to_string(port)}}));
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  session.WatchCaller(caller);
+  session.CallerSends(
+      std::string("\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18"
+                  "\xFF\xF0\xFF\xFB\x18",
+                  21));
+  ASSERT_TRUE(session.WaitForCaller("Any key to continue. "));
+  session.CallerSends(std::string("\xFF\xFA\x18\x00VT100\xFF\xF0\xFF\xF1", 12));
+  EXPECT_NE(session.caller.find("the Sample Board\xFF\xFF 500 times."), std::string::npos)
+      << testing::PrintToString(session.caller);
+  session.CallerSends(std::string("\r\0", 2));
+  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+  EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+  EXPECT_EQ(session.console.find("Program timeout."), std::string::npos);
+  close(listener);
+}
+
+}  // namespace

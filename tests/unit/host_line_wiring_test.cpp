@@ -1,0 +1,125 @@
+// The host machine's settings: what each KELVO_COMn form wires to a COM port,
+// and where the local console and the SysOp's keys go.
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/plain/line_wiring.h"
+#include "platform/host/plain/machine_settings.h"
+#include "platform/host/plain/open_failure.h"
+
+namespace {
+
+TEST(HostLineWiring, EveryFormOfTheSetting) {
+  struct Case {
+    const char* text;
+    LineKind kind;
+    bool telnet;
+    std::string path, host;
+    int port, fd;
+  } cases[] = {
+      {"/dev/ttyS0", lineDevice, false, "/dev/ttyS0", "", 0, -1},
+      {"/dev/pts/7", lineDevice, false, "/dev/pts/7", "", 0, -1},
+      {"ttyUSB0", lineDevice, false, "ttyUSB0", "", 0, -1},
+      {"stdio", lineStdio, false, "", "", 0, -1},
+      {"stdio2", lineDevice, false, "stdio2", "", 0, -1},
+      {"fd:0", lineFd, false, "", "", 0, 0},
+      {"fd:17", lineFd, false, "", "", 0, 17},
+      {"fd:2147483647", lineFd, false, "", "", 0, 2147483647},
+      {"fd:2147483648", lineInvalid, false, "", "", 0, -1},
+      {"fd:", lineInvalid, false, "", "", 0, -1},
+      {"fd:-1", lineInvalid, false, "", "", 0, -1},
+      {"fd:3x", lineInvalid, false, "", "", 0, -1},
+      {"tcp:127.0.0.1:2323", lineTcp, false, "", "127.0.0.1", 2323, -1},
+      {"tcp:bbs.example:1", lineTcp, false, "", "bbs.example", 1, -1},
+      {"tcp:localhost:65535", lineTcp, false, "", "localhost", 65535, -1},
+      {"tcp:[::1]:23", lineTcp, false, "", "::1", 23, -1},
+      {"tcp:::1:23", lineTcp, false, "", "::1", 23, -1},
+      {"tcp:localhost:0", lineInvalid, false, "", "", 0, -1},
+      {"tcp:localhost:65536", lineInvalid, false, "", "", 0, -1},
+      {"tcp:localhost:", lineInvalid, false, "", "", 0, -1},
+      {"tcp:localhost", lineInvalid, false, "", "", 0, -1},
+      {"tcp::23", lineInvalid, false, "", "", 0, -1},
+      {"tcp:[]:23", lineInvalid, false, "", "", 0, -1},
+      {"tcp:h:2x", lineInvalid, false, "", "", 0, -1},
+      {"unix:/run/bbs/node1.sock", lineUnix, false, "/run/bbs/node1.sock", "", 0, -1},
+      {"unix:", lineInvalid, false, "", "", 0, -1},
+      {"telnet:fd:5", lineFd, true, "", "", 0, 5},
+      {"telnet:tcp:10.0.0.2:23", lineTcp, true, "", "10.0.0.2", 23, -1},
+      {"telnet:unix:/tmp/s", lineUnix, true, "/tmp/s", "", 0, -1},
+      {"telnet:stdio", lineInvalid, false, "", "", 0, -1},
+      {"telnet:/dev/ttyS0", lineInvalid, false, "", "", 0, -1},
+      {"telnet:fd:x", lineInvalid, false, "", "", 0, -1},
+      {"telnet:", lineInvalid, false, "", "", 0, -1},
+      {"", lineInvalid, false, "", "", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LineWiring wiring = ParseLineWiring(c.text);
+    EXPECT_EQ(wiring.kind, c.kind);
+    EXPECT_EQ(wiring.telnet, c.telnet);
+    EXPECT_EQ(wiring.path, c.path);
+    EXPECT_EQ(wiring.host, c.host);
+    EXPECT_EQ(wiring.port, c.port);
+    EXPECT_EQ(wiring.fd, c.fd);
+    EXPECT_EQ(wiring.kind == lineInvalid, std::string(wiring.reason) != "");
+  }
+}
+
+TEST(HostLineWiring, UnsetPortsAreThePcsOwnAndMessagesNameTheSetting) {
+  const char* values[settingCount] = {nullptr, "/dev/ttyS9", "", "fd:4", nullptr, nullptr, ""};
+  HostSettings settings = SettingsFromValues(values);
+  EXPECT_EQ(settings.comText[0], "/dev/ttyS0");
+  EXPECT_EQ(settings.comText[2], "/dev/ttyS2");
+  EXPECT_EQ(settings.comWiring[2].kind, lineDevice);
+  EXPECT_EQ(settings.comWiring[3].fd, 4);
+  EXPECT_EQ(ComSettingText(settings, 1), "KELVO_COM2=/dev/ttyS9");
+  EXPECT_EQ(ComSettingText(settings, 0), "KELVO_COM1=/dev/ttyS0");
+  EXPECT_FALSE(settings.consoleGiven);
+  EXPECT_FALSE(settings.keyboardGiven);
+  EXPECT_EQ(settings.hangupFile, "");
+}
+
+TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
+  struct Case {
+    const char* console;
+    const char* keyboard;
+    bool stdioIsLine, stdinIsTerminal;
+    ConsoleKind consoleKind;
+    KeyboardKind keyboardKind;
+  } cases[] = {
+      {nullptr, nullptr, false, true, consoleStdout, keyboardStdin},
+      {nullptr, nullptr, false, false, consoleStdout, keyboardNone},
+      {nullptr, nullptr, true, true, consoleNowhere, keyboardNone},
+      {"", "", true, true, consoleNowhere, keyboardNone},
+      {"/var/log/node1.ans", "/dev/pts/3", true, false, consolePath, keyboardPath},
+      {"/tmp/fifo", "/dev/pts/3", false, true, consolePath, keyboardPath},
+      {"none", "none", false, true, consoleNowhere, keyboardNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.console ? c.console : "(unset)") + " " +
+                 (c.stdioIsLine ? "stdio is the line" : ""));
+    const char* values[settingCount] = {};
+    values[settingConsole] = c.console;
+    values[settingKeyboard] = c.keyboard;
+    HostSettings settings = SettingsFromValues(values);
+    EXPECT_EQ(ChooseConsole(settings, c.stdioIsLine), c.consoleKind);
+    EXPECT_EQ(ChooseKeyboard(settings, c.stdinIsTerminal, c.stdioIsLine), c.keyboardKind);
+  }
+}
+
+TEST(HostLineWiring, ExitCodesOfALineThatCannotBeOpened) {
+  struct Case {
+    int err, dosCode;
+  } cases[] = {
+      {ENOENT, 2}, {ENXIO, 2},  {ECONNREFUSED, 2}, {ENOTDIR, 3},   {ENAMETOOLONG, 3},
+      {EMFILE, 4}, {EACCES, 5}, {EPERM, 5},        {ETIMEDOUT, 5}, {EBADF, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(DosCodeForOpenErrno(c.err), c.dosCode);
+  }
+}
+
+}  // namespace
