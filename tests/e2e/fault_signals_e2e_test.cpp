@@ -5,7 +5,6 @@
 // SIGHUP is the carrier dropping and SIGPIPE a write to a line gone, neither a
 // death. The caller's line and the SysOp's keyboard, both ptys, get their
 // modes back every time.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -30,41 +29,28 @@ const char* PhaseName(Phase phase) {
   return phase == phaseSetup ? "setup" : phase == phaseDrawing ? "drawing" : "waiting";
 }
 
-// Writes into the line from the caller's side of the slave until the pty
-// takes no more, so that the door's first writes find the line full.
-void FillLine(int slave) {
-  int flags = fcntl(slave, F_GETFL);
-  fcntl(slave, F_SETFL, flags | O_NONBLOCK);
-  char block[1024] = {};
-  while (write(slave, block, sizeof block) > 0) {
-  }
-  while (write(slave, block, 1) > 0) {
-  }
-  fcntl(slave, F_SETFL, flags);
-}
-
 // The phase reached: the report's pause; the screen begun on the console
 // while the line takes nothing; the prompt on the caller's screen.
-bool ReachPhase(RemoteSession& session, Phase phase, int lineMaster) {
+bool ReachPhase(RemoteSession& session, Phase phase, int callerEnd) {
   switch (phase) {
     case phaseSetup:
       return session.WaitForConsole("Error saved in KELVOERR.LOG.");
     case phaseDrawing:
       return session.WaitForConsole("\x1B[2J");
     case phaseWaiting:
-      session.WatchCaller(lineMaster);
+      session.WatchCaller(callerEnd);
       return session.WaitForPrompt();
   }
   return false;
 }
 
 // After a SIGPIPE the door goes on; the test ends it as a caller would.
-void EndAfterIgnoredSignal(RemoteSession& session, Phase phase, int lineMaster) {
+void EndAfterIgnoredSignal(RemoteSession& session, Phase phase, int callerEnd) {
   switch (phase) {
     case phaseSetup:
       break;  // the report goes on to its end
     case phaseDrawing:
-      session.WatchCaller(lineMaster);  // the caller reads again
+      session.WatchCaller(callerEnd);  // the caller reads again
       session.WaitForPrompt();
       session.CallerSends("x");
       break;
@@ -74,26 +60,60 @@ void EndAfterIgnoredSignal(RemoteSession& session, Phase phase, int lineMaster) 
   }
 }
 
+// The caller's line: a pty, but for the drawing phase an inherited socket
+// filled before the door starts, so that the door's first writes stall (a
+// pty's buffer takes the whole screen).
+struct CallerLine {
+  e2e::PtyPair pty;
+  e2e::SocketPair socket;
+  struct termios before = {};
+
+  explicit CallerLine(Phase phase) {
+    if (phase == phaseDrawing) {
+      socket = e2e::OpenSocketPair();
+      e2e::FillUntilFull(socket.doorEnd);
+    } else {
+      pty = e2e::OpenPty();
+      tcgetattr(pty.slave, &before);
+    }
+  }
+  std::string Setting() const {
+    return socket.doorEnd >= 0 ? "fd:" + std::to_string(socket.doorEnd) : pty.slavePath;
+  }
+  int CallerEnd() const { return socket.callerEnd >= 0 ? socket.callerEnd : pty.master; }
+  void ExpectModesBack() const {
+    if (pty.slave < 0) return;  // a socket has none
+    struct termios now;
+    ASSERT_EQ(tcgetattr(pty.slave, &now), 0);
+    EXPECT_TRUE(e2e::SameModes(now, before)) << "line now    " << e2e::DescribeModes(now)
+                                             << "\nline before " << e2e::DescribeModes(before);
+  }
+  ~CallerLine() {
+    for (int fd : {pty.master, pty.slave, socket.callerEnd, socket.doorEnd}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+};
+
 TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
   for (Phase phase : {phaseSetup, phaseDrawing, phaseWaiting}) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
       SCOPED_TRACE(std::string(PhaseName(phase)) + ", " + strsignal(signalNumber));
       std::string node = e2e::MakeRemoteNode(e2e::majorCount);
       if (phase == phaseSetup) unlink((node + "/SFDoors.Dat").c_str());
-      e2e::PtyPair line = e2e::OpenPty();
+      CallerLine line(phase);
       e2e::PtyPair keyboard = e2e::OpenPty();
-      struct termios lineBefore, keyboardBefore;
-      ASSERT_EQ(tcgetattr(line.slave, &lineBefore), 0);
+      struct termios keyboardBefore;
       ASSERT_EQ(tcgetattr(keyboard.slave, &keyboardBefore), 0);
-      if (phase == phaseDrawing) FillLine(line.slave);
 
       RemoteSession session;
       ASSERT_TRUE(session.Start(
-          node, {{"KELVO_COM1", line.slavePath}, {"KELVO_KEYBOARD", keyboard.slavePath}}));
-      ASSERT_TRUE(ReachPhase(session, phase, line.master));
+          node, {{"KELVO_COM1", line.Setting()}, {"KELVO_KEYBOARD", keyboard.slavePath}}));
+      ASSERT_TRUE(ReachPhase(session, phase, line.CallerEnd()));
       session.Signal(signalNumber);
-      if (signalNumber == SIGPIPE) EndAfterIgnoredSignal(session, phase, line.master);
+      if (signalNumber == SIGPIPE) EndAfterIgnoredSignal(session, phase, line.CallerEnd());
       e2e::ProcessEnd end = session.WaitForEnd();
+      if (phase != phaseSetup) session.ReleaseCaller();  // CallerLine closes it
 
       EXPECT_FALSE(end.killed);
       switch (signalNumber) {
@@ -112,6 +132,10 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
           EXPECT_EQ(end.exitCode, 0);
           break;
       }
+      // The signal came while the screen was still being drawn.
+      if (phase == phaseDrawing && signalNumber != SIGPIPE) {
+        EXPECT_EQ(session.console.find("Any key to continue."), std::string::npos);
+      }
       // The report's record is written before its pause; SIGPIPE lets the
       // report go on to its end.
       if (phase == phaseSetup) {
@@ -121,21 +145,12 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
         EXPECT_TRUE(session.console.ends_with("Now returning to BBS.\r\n"))
             << testing::PrintToString(session.console);
       }
-      struct termios lineAfter, keyboardAfter;
-      ASSERT_EQ(tcgetattr(line.slave, &lineAfter), 0);
+      line.ExpectModesBack();
+      struct termios keyboardAfter;
       ASSERT_EQ(tcgetattr(keyboard.slave, &keyboardAfter), 0);
-      EXPECT_TRUE(e2e::SameModes(lineAfter, lineBefore))
-          << "line now    " << e2e::DescribeModes(lineAfter) << "\nline before "
-          << e2e::DescribeModes(lineBefore);
       EXPECT_TRUE(e2e::SameModes(keyboardAfter, keyboardBefore))
           << "keyboard now    " << e2e::DescribeModes(keyboardAfter) << "\nkeyboard before "
           << e2e::DescribeModes(keyboardBefore);
-      if (phase == phaseWaiting || (phase == phaseDrawing && signalNumber == SIGPIPE)) {
-        close(session.ReleaseCaller());
-      } else {
-        close(line.master);
-      }
-      close(line.slave);
       close(keyboard.master);
       close(keyboard.slave);
       e2e::RemoveNodeDirectory(node);
