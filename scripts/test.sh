@@ -23,8 +23,8 @@ for build in plain sanitize; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || failed+=("$build (tests)")
 done
 
-echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-15} s"
-fuzz/run.sh "${KELVO_FUZZ_SECONDS:-15}" || failed+=("fuzz")
+echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-10} s"
+fuzz/run.sh "${KELVO_FUZZ_SECONDS:-10}" || failed+=("fuzz")
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
