@@ -1,0 +1,140 @@
+// kelvo-preview: the screen a caller would get from the kelvo door, made by
+// the door's own decision and screen code on the scripted machine.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "companions/preview/preview_options.h"
+#include "companions/preview/preview_run.h"
+#include "platform/host/plain/console_translate.h"
+#include "platform/scripted/scripted.h"
+
+namespace {
+
+constexpr int exitShown = 0;
+constexpr int exitUsage = 1;
+constexpr int exitFailed = 2;
+constexpr int exitNoMilestone = 3;
+
+constexpr const char* program = "kelvo-preview";
+
+void Say(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  bytes = text.str();
+  return !in.bad();
+}
+
+bool WriteOut(const std::string& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+         std::fflush(stdout) == 0;
+}
+
+// What a UTF-8 terminal needs to show what a caller's ANSI terminal shows:
+// the PC's characters as Unicode and the cursor home after a clear. The
+// attributes are reset at the end so the shell's prompt keeps its colours.
+std::string ForUtf8Terminal(const std::string& stream) {
+  ConsoleTranslation translation;
+  translation.toUtf8 = true;
+  translation.homeAfterClear = true;
+  std::string shown;
+  TranslateConsoleBytes(translation, stream, shown);
+  return shown + "\x1b[0m";
+}
+
+// ansilove reads the stream from a file named like ANSI art and writes the
+// picture; its own messages are kept off unless it fails.
+bool MakePng(const std::string& stream, const std::string& pngPath) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kelvo-preview-" + std::to_string(getpid()));
+  std::filesystem::create_directory(dir);
+  std::string ansPath = (dir / "screen.ans").string();
+  std::ofstream(ansPath, std::ios::binary) << stream;
+  pid_t pid = fork();
+  if (pid == 0) {
+    execlp("ansilove", "ansilove", "-q", "-t", "ans", "-o", pngPath.c_str(), ansPath.c_str(),
+           static_cast<char*>(nullptr));
+    std::fprintf(stderr, "%s: ansilove: %s (Debian's package ansilove has it)\n", program,
+                 std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  bool made =
+      pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (!made && pid > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
+    Say(pngPath + ": ansilove could not make the picture");
+  }
+  return made;
+}
+
+int Preview(const PreviewOptions& options) {
+  std::string config;
+  if (!ReadWhole(options.configPath, config)) {
+    Say(options.configPath + ": " + std::strerror(errno));
+    return exitFailed;
+  }
+  std::string pngPath = options.pngPath;
+  if (!pngPath.empty()) pngPath = std::filesystem::absolute(pngPath).string();
+
+  PreviewResult result;
+  try {
+    result = RunPreview(options, config);
+  } catch (const scripted::ScriptError& error) {
+    Say(std::string("the door did not finish its screen: ") + error.what());
+    return exitFailed;
+  }
+  if (!result.milestone) {
+    std::printf(
+        "%s is no milestone with a minor interval of %d and a major one of %d: the door "
+        "ends at once and shows nothing.\n",
+        options.count.c_str(), static_cast<int>(result.minorInterval),
+        static_cast<int>(result.majorInterval));
+    return exitNoMilestone;
+  }
+  switch (options.output) {
+    case PreviewOutput::cp437:
+      return WriteOut(result.callerStream) ? exitShown : exitFailed;
+    case PreviewOutput::utf8:
+      return WriteOut(ForUtf8Terminal(result.callerStream)) ? exitShown : exitFailed;
+    case PreviewOutput::png:
+      return MakePng(result.callerStream, pngPath) ? exitShown : exitFailed;
+  }
+  return exitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PreviewOptions options;
+  std::string problem;
+  if (!ParsePreviewOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
+    Say(problem);
+    std::fputs(previewUsage, stderr);
+    return exitUsage;
+  }
+  if (options.help) {
+    std::fputs(previewUsage, stdout);
+    return exitShown;
+  }
+  if (options.version) {
+    std::printf("%s %s\n", program, KELVO_VERSION);
+    return exitShown;
+  }
+  return Preview(options);
+}

@@ -1,0 +1,148 @@
+// kelvo-sfdoors: writes the SFDoors.Dat that the kelvo door reads from the
+// DOOR.SYS that a board wrote, for boards that write only DOOR.SYS.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "companions/sfdoors/door_sys.h"
+#include "companions/sfdoors/node_dir.h"
+#include "companions/sfdoors/sfdoors_dat.h"
+
+namespace {
+
+// Exit codes, as the manual page gives them.
+constexpr int exitDone = 0;
+constexpr int exitUsage = 1;
+constexpr int exitDoorSys = 2;
+constexpr int exitNotWritten = 3;
+constexpr int exitStaleBoardFile = 4;
+
+constexpr const char* program = "kelvo-sfdoors";
+constexpr const char* sfDoorsName = "SFDoors.Dat";
+constexpr const char* doorSysName = "DOOR.SYS";
+
+constexpr const char* usageText =
+    "Usage: kelvo-sfdoors NODE-DIR\n"
+    "Writes NODE-DIR/SFDoors.Dat for the kelvo door from the DOOR.SYS that the\n"
+    "board wrote in NODE-DIR (any name case, CR LF or LF line ends). The caller's\n"
+    "password is never copied. An SFDoors.Dat that the board wrote is never\n"
+    "overwritten.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit codes: 0 SFDoors.Dat written, or the board's own is there for the door;\n"
+    "1 wrong usage; 2 no DOOR.SYS, or a line of it could not be read; 3 SFDoors.Dat\n"
+    "could not be written; 4 the board's SFDoors.Dat is older than DOOR.SYS.\n";
+
+void Say(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
+
+// The node directory's SFDoors.Dat files that this program wrote, and the
+// others, which the board wrote.
+struct SfDoorsFiles {
+  std::vector<std::string> ours;
+  std::vector<std::string> boards;
+};
+
+SfDoorsFiles SortSfDoorsFiles(const std::string& dir, const std::vector<std::string>& names) {
+  SfDoorsFiles files;
+  for (const std::string& name : names) {
+    std::string text;
+    int error = 0;
+    bool ours = ReadWholeFile(PathIn(dir, name), text, error) && MadeBySfDoors(text);
+    (ours ? files.ours : files.boards).push_back(name);
+  }
+  return files;
+}
+
+// A file of ours that no longer matches DOOR.SYS would show the door the
+// previous caller, so it goes whenever no new one replaces it.
+void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
+  for (const std::string& name : files.ours) std::remove(PathIn(dir, name).c_str());
+}
+
+int MakeSfDoors(const std::string& dir) {
+  std::vector<std::string> sfDoorsNames, doorSysNames;
+  int error = 0;
+  if (!NamesLike(dir, sfDoorsName, sfDoorsNames, error) ||
+      !NamesLike(dir, doorSysName, doorSysNames, error)) {
+    Say(dir + ": " + std::strerror(error));
+    return exitDoorSys;
+  }
+  SfDoorsFiles files = SortSfDoorsFiles(dir, sfDoorsNames);
+  std::string doorSys = DoorsChoice(doorSysName, doorSysNames);
+
+  if (!files.boards.empty()) {
+    RemoveOurs(dir, files);
+    for (const std::string& name : files.boards) {
+      if (!doorSys.empty() && ChangedBefore(PathIn(dir, name), PathIn(dir, doorSys))) {
+        Say(PathIn(dir, name) + " is older than " + doorSys +
+            ": left alone, but it is not this caller's; remove it or have the board write it");
+        return exitStaleBoardFile;
+      }
+    }
+    return exitDone;
+  }
+
+  if (doorSys.empty()) {
+    RemoveOurs(dir, files);
+    Say(PathIn(dir, doorSysName) + ": no DOOR.SYS in any name case");
+    return exitDoorSys;
+  }
+  std::string path = PathIn(dir, doorSys), text;
+  if (!ReadWholeFile(path, text, error)) {
+    RemoveOurs(dir, files);
+    Say(path + ": " + std::strerror(error));
+    return exitDoorSys;
+  }
+  DoorSysCaller caller;
+  DoorSysProblem problem;
+  if (!ReadDoorSys(SplitDosLines(text), caller, problem)) {
+    RemoveOurs(dir, files);
+    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    return exitDoorSys;
+  }
+
+  std::string failure;
+  if (!ReplaceFile(dir, sfDoorsName, SfDoorsText(caller), failure)) {
+    RemoveOurs(dir, files);
+    Say(failure);
+    return exitNotWritten;
+  }
+  for (const std::string& name : files.ours) {
+    if (name != sfDoorsName) std::remove(PathIn(dir, name).c_str());
+  }
+  return exitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> dirs;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(usageText, stdout);
+      return exitDone;
+    }
+    if (arg == "--version") {
+      std::printf("%s %s\n", program, KELVO_VERSION);
+      return exitDone;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      Say("unknown option " + arg);
+      std::fputs(usageText, stderr);
+      return exitUsage;
+    }
+    dirs.push_back(arg);
+  }
+  if (dirs.size() != 1) {
+    std::fputs(usageText, stderr);
+    return exitUsage;
+  }
+  return MakeSfDoors(dirs.front());
+}

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Runs the kelvo door for one caller, the way a board's door entry starts it;
+# docs/bbs-integration.md gives the entry for each board.
+#
+#   kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]
+#
+# NODE-DIR     Kelvo's own directory for this node of the board: it holds
+#              ZAKELVO.CFG (or a link to the board's one) and keeps
+#              KELVOERR.LOG and this script's log, kelvo-node.log.
+# DROP         the DOOR.SYS that the board wrote for this caller, or the
+#              directory it wrote it in, in any name case.
+# LINE         where the caller is, as KELVO_COM1 takes it: stdio, fd:N,
+#              telnet:fd:N, tcp:HOST:PORT, unix:PATH or a device. It is
+#              wired to all four COM ports, so the one DOOR.SYS names is it.
+# HANGUP-FILE  what the SysOp's F9 creates to have the board hang up, such
+#              as Synchronet's hangup.now.
+#
+# DOOR.SYS is linked, not copied, so its password stays in the board's file
+# alone. kelvo and kelvo-sfdoors are taken from PATH. Messages go to the log,
+# never to the caller; a drop file that cannot be used sends the caller back
+# to the board at once.
+set -u
+if [ $# -lt 3 ]; then
+  echo "usage: kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]" >&2
+  exit 2
+fi
+node_dir=$1
+drop=$2
+line=$3
+hangup=${4:-}
+
+if [ -d "$node_dir" ] && [ -w "$node_dir" ]; then
+  exec 2>>"$node_dir/kelvo-node.log"
+else
+  exec 2>/dev/null
+  exit 0
+fi
+
+if [ -d "$drop" ]; then
+  found=$(find "$drop" -maxdepth 1 -iname door.sys | head -n 1)
+  if [ -z "$found" ]; then
+    echo "kelvo-node.sh: no DOOR.SYS in $drop" >&2
+    exit 0
+  fi
+  drop=$found
+fi
+case $drop in
+  /*) ;;
+  *) drop=$(pwd)/$drop ;;
+esac
+rm -f "$node_dir"/[Dd][Oo][Oo][Rr].[Ss][Yy][Ss]
+ln -s "$drop" "$node_dir/DOOR.SYS" || exit 0
+kelvo-sfdoors "$node_dir" || exit 0
+
+cd "$node_dir" || exit 0
+KELVO_COM1=$line
+KELVO_COM2=$line
+KELVO_COM3=$line
+KELVO_COM4=$line
+export KELVO_COM1 KELVO_COM2 KELVO_COM3 KELVO_COM4
+if [ -n "$hangup" ]; then
+  KELVO_HANGUP_FILE=$hangup
+  export KELVO_HANGUP_FILE
+fi
+exec kelvo

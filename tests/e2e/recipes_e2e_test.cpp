@@ -1,0 +1,381 @@
+// The recipes of docs/bbs-integration.md, each started the way its board
+// starts a door: the board's door entry with its macros filled in, the
+// working directory, environment and descriptors it gives, and DOOR.SYS as
+// that board writes it, where it writes it. The wrapper runs kelvo-sfdoors
+// and kelvo; the caller's terminal shows the screen and one key ends it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/board_door.h"
+#include "tests/e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::BoardDoor;
+using e2e::BoardStart;
+using e2e::DoorStdio;
+
+const std::string source = KELVO_SOURCE_DIR;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Replaces every "from" with "to", in the order given.
+std::string Filled(std::string text,
+                   const std::vector<std::pair<std::string, std::string>>& macros) {
+  for (const auto& [from, to] : macros) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// What a board's machine holds for these recipes: the wrapper where the
+// recipes install it, Kelvo's node directory with the board's ZAKELVO.CFG
+// linked in, and the board's own directories.
+class Recipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = e2e::MakeNodeDirectory({});
+    fs::create_directories(root + "/usr/local/bin");
+    fs::copy_file(source + "/examples/boards/kelvo-node.sh", root + "/usr/local/bin/kelvo-node.sh");
+    fs::create_directories(root + "/var/lib/kelvo/node1");
+    fs::create_symlink(source + "/examples/ZAKELVO.CFG", root + "/var/lib/kelvo/node1/ZAKELVO.CFG");
+  }
+  void TearDown() override { e2e::RemoveNodeDirectory(root); }
+
+  // The door entry as the recipe gives it, with the install paths under root.
+  std::string Entry(const std::string& entry) {
+    EXPECT_NE(Read(source + "/docs/bbs-integration.md").find(entry), std::string::npos)
+        << "docs/bbs-integration.md does not give: " << entry;
+    return Filled(entry, {{"/usr/local/bin/", root + "/usr/local/bin/"},
+                          {"/var/lib/kelvo/", root + "/var/lib/kelvo/"}});
+  }
+
+  // The board writes the fixture's DOOR.SYS as name in dir.
+  std::string BoardWrites(const std::string& fixture, const std::string& dir,
+                          const std::string& name) {
+    fs::create_directories(root + dir);
+    std::string path = root + dir + "/" + name;
+    fs::copy_file(source + "/tests/fixtures/sfdoors/" + fixture, path);
+    return path;
+  }
+
+  // The screen for the caller named on DOOR.SYS line 10 and its count on
+  // line 16, then one key and the end; the password stayed in DOOR.SYS.
+  void ExpectScreenThenOneKeyEnds(BoardDoor& door, const std::string& name,
+                                  const std::string& count, const std::string& password) {
+    ASSERT_TRUE(door.WaitForPrompt());
+    EXPECT_EQ(door.screen.RowText(1), "  " + std::string(75, '\xDB'));
+    EXPECT_EQ(door.screen.RowText(8), "    " + name + ":");
+    EXPECT_EQ(door.screen.RowText(9),
+              "    You have logged on to the Cave of Echoes BBS " + count + " times.");
+    EXPECT_EQ(door.caller.find("Current Player"), std::string::npos) << "the console's status line";
+    door.CallerSends("x");
+    e2e::ProcessEnd end = door.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 0) << door.errors;
+    std::string node = root + "/var/lib/kelvo/node1/";
+    EXPECT_TRUE(fs::is_symlink(node + "DOOR.SYS"));
+    std::string sfDoors = Read(node + "SFDoors.Dat");
+    EXPECT_NE(sfDoors.find("\r\n" + name + "\r\n"), std::string::npos) << sfDoors;
+    EXPECT_EQ(sfDoors.find(password), std::string::npos);
+    EXPECT_EQ(Read(node + "kelvo-node.log"), "");
+    EXPECT_FALSE(fs::exists(node + "KELVOERR.LOG"));
+  }
+
+  std::string root;
+};
+
+// Native, Standard I/O: the node directory's DOOR.SYS with LF line ends; the
+// command on a new pty in its cooked modes, stderr to the board's log.
+TEST_F(Recipes, SynchronetStandardIo) {
+  BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
+  std::string nodeDir = root + "/sbbs/node1/";
+  BoardStart start;
+  start.argv = Words(
+      Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%# %n stdio %nhangup.now"),
+             {{"%#", "1"}, {"%n", nodeDir}}));
+  start.workDir = root + "/var/lib/kelvo";
+  start.environment = {{"TERM", "ansi-bbs"}, {"SBBSNODE", nodeDir}, {"SBBSNNUM", "1"}};
+  start.stdio = DoorStdio::pty;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Ada Lovelace", "1000", "hunter2");
+  EXPECT_EQ(door.errors, "");
+}
+
+// Native, Socket I/O: a copy of the telnet caller's socket by number (%H),
+// standard input and output on /dev/null. The board still has its caller
+// afterwards.
+TEST_F(Recipes, SynchronetSocketIo) {
+  BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
+  std::string nodeDir = root + "/sbbs/node1/";
+  e2e::SocketPair socket = e2e::OpenSocketPair();
+  BoardStart start;
+  start.argv = Words(Filled(
+      Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%# %n telnet:fd:%H %nhangup.now"),
+      {{"%#", "1"}, {"%n", nodeDir}, {"%H", std::to_string(socket.doorEnd)}}));
+  start.workDir = root + "/var/lib/kelvo";
+  start.environment = {{"SBBSNODE", nodeDir}, {"SBBSNNUM", "1"}};
+  start.stdio = DoorStdio::nothing;
+  start.inheritedFd = socket.doorEnd;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  door.WatchCaller(socket.callerEnd);
+  ExpectScreenThenOneKeyEnds(door, "Ada Lovelace", "1000", "hunter2");
+  ASSERT_EQ(send(socket.doorEnd, "board", 5, 0), 5);
+  char got[8] = {};
+  EXPECT_EQ(recv(socket.callerEnd, got, sizeof got, 0), 5) << "the board's copy still reaches";
+  close(socket.callerEnd);
+  close(socket.doorEnd);
+}
+
+// abracadabra: DOOR.SYS with CR LF in the drop-file directory's node1/; the
+// command on a pty (node-pty), in the directory of the command.
+struct Abracadabra {
+  std::string cmd;
+  std::vector<std::string> args;
+};
+
+TEST_F(Recipes, EnigmaStdio) {
+  std::string dropFile = BoardWrites("enigma/DOOR.SYS", "/enigma-bbs/drop/node1", "DOOR.SYS");
+  std::string cmd = Entry("cmd: /usr/local/bin/kelvo-node.sh").substr(5);
+  Entry("args: [ \"/var/lib/kelvo/node{node}\", \"{dropFilePath}\", \"stdio\" ]");
+  BoardStart start;
+  start.argv = {cmd, root + "/var/lib/kelvo/node1", dropFile, "stdio"};
+  start.workDir = fs::path(cmd).parent_path().string();
+  start.stdio = DoorStdio::pty;
+  start.stderrOnStdio = true;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Margaret Hamilton", "3000", "NOPE");
+}
+
+// abracadabra with io: socket: the board listens on loopback and the door
+// connects to it; the door's pty is not the caller.
+TEST_F(Recipes, EnigmaSocket) {
+  std::string dropFile = BoardWrites("enigma/DOOR.SYS", "/enigma-bbs/drop/node1", "DOOR.SYS");
+  std::string cmd = Entry("cmd: /usr/local/bin/kelvo-node.sh").substr(5);
+  Entry("args: [ \"/var/lib/kelvo/node{node}\", \"{dropFilePath}\", \"tcp:127.0.0.1:{srvPort}\" ]");
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  BoardStart start;
+  start.argv = {cmd, root + "/var/lib/kelvo/node1", dropFile,
+                "tcp:127.0.0.1:" + std::to_string(port)};
+  start.workDir = fs::path(cmd).parent_path().string();
+  start.stdio = DoorStdio::pty;
+  start.stderrOnStdio = true;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  door.WatchCaller(caller);
+  ExpectScreenThenOneKeyEnds(door, "Margaret Hamilton", "3000", "NOPE");
+  close(caller);
+  close(listener);
+}
+
+// Menu command DD: DOOR.SYS with LF in temp1/; the data line through /bin/sh
+// with standard input and output to the caller.
+TEST_F(Recipes, Mystic) {
+  BoardWrites("mystic/DOOR.SYS", "/mystic/temp1", "DOOR.SYS");
+  BoardStart start;
+  start.argv = {"/bin/sh", "-c",
+                Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%3 %P stdio"),
+                       {{"%3", "1"}, {"%P", root + "/mystic/temp1/"}})};
+  start.workDir = root + "/mystic";
+  start.stdio = DoorStdio::pipes;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Grace Hopper", "100", "cobol59");
+}
+
+// Chain with exec mode STDIO: door.sys, lower case with LF, in the
+// instance's temp directory; the command on a pty.
+TEST_F(Recipes, Wwiv) {
+  std::string doorSys = BoardWrites("wwiv/door.sys", "/wwiv/e/1/temp", "door.sys");
+  BoardStart start;
+  start.argv = {"/bin/sh", "-c",
+                Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%N %R stdio"),
+                       {{"%N", "1"}, {"%R", doorSys}})};
+  start.workDir = root + "/wwiv";
+  start.stdio = DoorStdio::pty;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Alan Turing", "2000", "\r\nX\r\n");
+}
+
+// DOSEMU opens the board's COM port device without blocking and sets the
+// modes of its emulated UART: raw, 8 bits, no modem control, no hang-up on
+// close. Returns them.
+struct termios HoldAsDosemu(int device) {
+  fcntl(device, F_SETFL, fcntl(device, F_GETFL) | O_NONBLOCK);
+  struct termios modes = {};
+  tcgetattr(device, &modes);
+  modes.c_cflag =
+      (modes.c_cflag & ~(CSIZE | PARENB | CSTOPB | HUPCL | CRTSCTS)) | CS8 | CLOCAL | CREAD;
+  modes.c_iflag = IGNBRK | IGNPAR;
+  modes.c_oflag = 0;
+  modes.c_lflag = 0;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(device, TCSANOW, &modes);
+  tcgetattr(device, &modes);
+  return modes;
+}
+
+// Up to count bytes from fd, waiting at most defaultRunLimit for them.
+std::string ReadWithin(int fd, size_t count) {
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + e2e::defaultRunLimit;
+  while (got.size() < count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) break;
+    char buffer[64];
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A DOS board under DOSEMU: DOOR.SYS (CR LF, Ctrl-Z) in its node directory as
+// Linux sees the DOSEMU drive; the board's COM1 a pty slave that DOSEMU holds
+// open in its raw modes, the caller on the master; KELVO.BAT's UNIX line run
+// as DOSEMU runs it, with DOSEMU's environment and working directory and its
+// standard I/O, which is not the caller: dosemu2's pty in a session of its own
+// (the door's console and keyboard), else pipes. The door.sys that DOSEMU
+// created, or a DOOR.SYS that was there before beside the board's SFDOORS.DAT
+// from an earlier caller, which the door must not show.
+TEST_F(Recipes, DosBoardUnderDosemu) {
+  struct Case {
+    const char* what;
+    const char* doorSysName;
+    DoorStdio stdio;
+    bool boardsOldSfDoors;
+  } cases[] = {
+      {"dosemu2", "door.sys", DoorStdio::pty, false},
+      {"pipes", "DOOR.SYS", DoorStdio::pipes, true},
+  };
+  const std::string kelvoBat =
+      "UNIX /usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%1 "
+      "/home/bbs/.dosemu/drive_c/bbs/node%1 /var/lib/kelvo/node%1/line";
+  EXPECT_LE(Filled(kelvoBat, {{"%1", "99"}}).size() - std::string("UNIX").size(), 126u)
+      << "beyond DOS's command line";
+  std::vector<std::string> unixLine =
+      Words(Filled(Entry(kelvoBat), {{"%1", "1"}, {"/home/bbs/", root + "/home/bbs/"}}));
+  ASSERT_EQ(unixLine.size(), 5u);
+  std::string boardNode = "/home/bbs/.dosemu/drive_c/bbs/node1";
+  std::string line = root + "/var/lib/kelvo/node1/line";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root + boardNode);
+    BoardWrites("dosemu/door.sys", boardNode, c.doorSysName);
+    if (c.boardsOldSfDoors) {
+      std::ofstream(root + boardNode + "/sfdoors.dat", std::ios::binary)
+          << "12\r\nGRACE HOPPER\r\n\r\nGRACE\r\n19200\r\n1\r\n30\r\n";
+    }
+    e2e::PtyPair com1 = e2e::OpenPty();
+    struct termios dosemuModes = HoldAsDosemu(com1.slave);
+    fs::remove(line);
+    fs::create_symlink(com1.slavePath, line);
+
+    BoardStart start;
+    start.argv.assign(unixLine.begin() + 1, unixLine.end());
+    start.workDir = root + "/home/bbs";
+    start.environment = {{"HOME", root + "/home/bbs"}, {"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
+    start.stdio = c.stdio;
+    start.stderrOnStdio = c.stdio == DoorStdio::pty;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    door.WatchCaller(com1.master);
+    ExpectScreenThenOneKeyEnds(door, "KATHERINE JOHNSON", "500", "REDSTONE");
+    EXPECT_NE(door.stdoutBytes.find("Current Player : KATHERINE JOHNSON"), std::string::npos)
+        << "the local console on DOSEMU's screen";
+
+    struct termios after = {};
+    tcgetattr(com1.slave, &after);
+    EXPECT_TRUE(e2e::SameModes(after, dosemuModes))
+        << "now    " << e2e::DescribeModes(after) << "\nDOSEMU " << e2e::DescribeModes(dosemuModes);
+    if (c.stdio == DoorStdio::pty) {
+      EXPECT_TRUE(e2e::SameModes(door.StdioModesNow(), door.StdioModesBefore()))
+          << "DOSEMU's pty: " << e2e::DescribeModes(door.StdioModesNow());
+    }
+    ASSERT_EQ(write(com1.slave, "board", 5), 5);
+    std::string board = ReadWithin(com1.master, 5);
+    EXPECT_EQ(board, "board") << "the board still reaches its caller";
+    close(com1.master);
+    close(com1.slave);
+  }
+}
+
+// A board that wrote no DOOR.SYS: the caller goes back at once, having seen
+// nothing, and the log says why.
+TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
+  fs::create_directories(root + "/sbbs/node1");
+  BoardStart start;
+  start.argv = {root + "/usr/local/bin/kelvo-node.sh", root + "/var/lib/kelvo/node1",
+                root + "/sbbs/node1/", "stdio"};
+  start.stdio = DoorStdio::pty;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  e2e::ProcessEnd end = door.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(door.caller, "");
+  EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The local "caller": this terminal (here a pty the test holds) is the
+// caller's, script(1) holds the pty between it and the door.
+TEST(LocalCaller, TerminalIsTheRemoteCaller) {
+  BoardStart start;
+  start.argv = {source + "/examples/local-caller.sh", source + "/examples/remote-major"};
+  start.stdio = DoorStdio::pty;
+  start.stderrOnStdio = true;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ASSERT_TRUE(door.WaitForPrompt());
+  EXPECT_EQ(door.screen.RowText(8), "    Marco Major:");
+  EXPECT_EQ(door.screen.RowText(9), "    You have logged on to the Cave of Echoes BBS 2000 times.");
+  EXPECT_TRUE(door.screen.BlinksAt(1, 40));
+  EXPECT_EQ(door.caller.find("Current Player"), std::string::npos);
+  door.CallerSends("x");
+  EXPECT_EQ(door.WaitForEnd().exitCode, 0);
+  EXPECT_NE(door.caller.find("kelvo ended with exit code 0"), std::string::npos)
+      << testing::PrintToString(door.caller);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The built kelvo-sfdoors on node directories as boards leave them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "sysop/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fixtures = KELVO_SOURCE_DIR "/tests/fixtures/sfdoors/";
+
+ProgramResult SfDoors(std::vector<std::string> args) {
+  ProgramRun run;
+  run.args = args;
+  run.args.insert(run.args.begin(), KELVO_SFDOORS_BINARY);
+  return RunProgram(run);
+}
+
+void CopyFixture(const std::string& board, const TempDir& node) {
+  for (const auto& entry : fs::directory_iterator(fixtures + board)) {
+    fs::copy_file(entry.path(), node / entry.path().filename().string());
+  }
+}
+
+std::set<std::string> Names(const TempDir& node) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(node.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+void SetAge(const std::string& path, int secondsAgo) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+std::string Made(const std::string& firstLines) {
+  return firstLines + "kelvo-sfdoors\r\n";
+}
+
+TEST(SfDoorsProgram, WritesSfDoorsFromEachBoardsDoorSys) {
+  struct Case {
+    std::string board, doorSys, sfDoors, password;
+  } cases[] = {
+      {"synchronet", "DOOR.SYS", Made("7\r\nAda Lovelace\r\n\r\nAda\r\n38400\r\n1\r\n59\r\n"),
+       "hunter2"},
+      {"synchronet-local", "door.sys", Made("7\r\nAda Lovelace\r\n\r\nAda\r\n0\r\n0\r\n59\r\n"),
+       "hunter2"},
+      {"mystic", "DOOR.SYS", Made("12\r\nGrace Hopper\r\n\r\nGrace\r\n38400\r\n1\r\n45\r\n"),
+       "cobol59"},
+      {"wwiv", "door.sys", Made("42\r\nAlan Turing\r\n\r\nAlan\r\n38400\r\n1\r\n30\r\n"), ""},
+      {"enigma", "DOOR.SYS",
+       Made("5\r\nMargaret Hamilton\r\n\r\nMargaret\r\n57600\r\n1\r\n256\r\n"), "NOPE"},
+      {"gap31", "DOOR.SYS", Made("1\r\nRick Smith\r\n\r\nRick\r\n2400\r\n2\r\n126\r\n"),
+       "PASSWORD"},
+      {"dosemu", "door.sys",
+       Made("31\r\nKATHERINE JOHNSON\r\n\r\nKATHERINE\r\n19200\r\n1\r\n40\r\n"), "REDSTONE"},
+  };
+  for (const Case& c : cases) {
+    TempDir node;
+    CopyFixture(c.board, node);
+    ProgramResult result = SfDoors({node.path()});
+    EXPECT_EQ(result.exitCode, 0) << c.board;
+    EXPECT_EQ(result.err, "") << c.board;
+    EXPECT_EQ(result.out, "") << c.board;
+    EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"), c.sfDoors) << c.board;
+    if (!c.password.empty()) {
+      EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat").find(c.password), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(node / c.doorSys), ReadFileBytes(fixtures + c.board + "/" + c.doorSys));
+    EXPECT_EQ(Names(node), (std::set<std::string>{c.doorSys, "SFDoors.Dat"})) << c.board;
+  }
+}
+
+TEST(SfDoorsProgram, ReadsTheDoorSysTheDoorReads) {
+  // With two names the door opens the exact one, so the companion must too.
+  TempDir node;
+  fs::copy_file(fixtures + "synchronet/DOOR.SYS", node / "DOOR.SYS");
+  fs::copy_file(fixtures + "wwiv/door.sys", node / "door.sys");
+  EXPECT_EQ(SfDoors({node.path()}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"),
+            Made("7\r\nAda Lovelace\r\n\r\nAda\r\n38400\r\n1\r\n59\r\n"));
+}
+
+TEST(SfDoorsProgram, ReplacesItsOwnFileFromTheLastCaller) {
+  TempDir node;
+  CopyFixture("synchronet", node);
+  ASSERT_EQ(SfDoors({node.path()}).exitCode, 0);
+  fs::copy_file(fixtures + "mystic/DOOR.SYS", node / "DOOR.SYS",
+                fs::copy_options::overwrite_existing);
+  ProgramResult result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"),
+            Made("12\r\nGrace Hopper\r\n\r\nGrace\r\n38400\r\n1\r\n45\r\n"));
+}
+
+TEST(SfDoorsProgram, NeverOverwritesTheBoardsOwnSfDoors) {
+  const std::string board = "7\r\nAda Lovelace\r\nhunter2\r\nAda\r\n38400\r\n1\r\n59\r\n50709\r\n";
+  TempDir node;
+  CopyFixture("synchronet", node);
+  WriteFileBytes(node / "SFDOORS.DAT", board);
+  // Ours from an earlier call: the door would open it first, by its exact name.
+  WriteFileBytes(node / "SFDoors.Dat", Made("1\r\nOld Caller\r\n\r\nOld\r\n0\r\n0\r\n9\r\n"));
+  SetAge(node / "DOOR.SYS", 60);
+  ProgramResult result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFileBytes(node / "SFDOORS.DAT"), board);
+  EXPECT_EQ(Names(node), (std::set<std::string>{"DOOR.SYS", "SFDOORS.DAT"}));
+
+  fs::remove(node / "DOOR.SYS");  // a board that writes only SFDOORS.DAT
+  result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(node / "SFDOORS.DAT"), board);
+}
+
+TEST(SfDoorsProgram, RefusesABoardsSfDoorsOlderThanDoorSys) {
+  const std::string board = "3\r\nSomeone Else\r\n\r\nSomeone\r\n2400\r\n1\r\n10\r\n1\r\n";
+  TempDir node;
+  CopyFixture("synchronet", node);
+  WriteFileBytes(node / "sfdoors.dat", board);
+  SetAge(node / "sfdoors.dat", 3600);
+  ProgramResult result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.err.find("kelvo-sfdoors: " + node / "sfdoors.dat" + " is older than DOOR.SYS"),
+            0u)
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(ReadFileBytes(node / "sfdoors.dat"), board);
+  EXPECT_EQ(Names(node), (std::set<std::string>{"DOOR.SYS", "sfdoors.dat"}));
+}
+
+TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
+  std::string doorSys = ReadFileBytes(fixtures + "synchronet/DOOR.SYS");
+  doorSys.replace(doorSys.find("\n59\n"), 4, "\nlots\n");
+  struct Case {
+    std::string name, doorSys;
+    std::string err;
+    int exitCode;
+  } cases[] = {
+      {"DOOR.SYS", doorSys, "DOOR.SYS line 19: minutes left \"lots\" is not a number", 2},
+      {"Door.Sys", "COM1:\n38400\n",
+       "Door.Sys line 10: caller's name missing: the file ends "
+       "after line 2",
+       2},
+      {"", "", "DOOR.SYS: no DOOR.SYS in any name case", 2},
+  };
+  for (const Case& c : cases) {
+    TempDir node;
+    if (!c.name.empty()) WriteFileBytes(node / c.name, c.doorSys);
+    // Ours from the last caller goes: the door must not show that caller.
+    WriteFileBytes(node / "SFDoors.Dat", Made("1\r\nOld Caller\r\n\r\nOld\r\n0\r\n0\r\n9\r\n"));
+    ProgramResult result = SfDoors({node.path()});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
+    EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / c.err + "\n");
+    EXPECT_FALSE(fs::exists(node / "SFDoors.Dat")) << c.err;
+  }
+
+  ProgramResult result = SfDoors({"/nonexistent/node1"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kelvo-sfdoors: /nonexistent/node1: No such file or directory\n");
+}
+
+TEST(SfDoorsProgram, SaysWhenItCannotWrite) {
+  TempDir node;
+  CopyFixture("enigma", node);
+  ProgramRun run;
+  run.args = {KELVO_SFDOORS_BINARY, node.path()};
+  run.noFileGrowth = true;
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / "SFDoors.Dat" + ": File too large\n");
+  EXPECT_EQ(Names(node), std::set<std::string>{"DOOR.SYS"});
+}
+
+TEST(SfDoorsProgram, Usage) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    bool usageOnStdout, usageOnStderr;
+  } cases[] = {
+      {{}, 1, false, true},         {{"a", "b"}, 1, false, true}, {{"-x", "a"}, 1, false, true},
+      {{"--help"}, 0, true, false}, {{"-h"}, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = SfDoors(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out.find("Usage: kelvo-sfdoors NODE-DIR\n") != std::string::npos,
+              c.usageOnStdout);
+    EXPECT_EQ(result.err.find("Usage: kelvo-sfdoors NODE-DIR\n") != std::string::npos,
+              c.usageOnStderr);
+  }
+  ProgramResult version = SfDoors({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("kelvo-sfdoors ", 0), 0u);
+}
+
+}  // namespace
