@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,23 @@ bool NotWritable(const struct stat& st) {
   return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
+// O_EXCL refuses a symbolic link even when it names nothing yet, so a log
+// that nodes share through links is created where the link points.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 8; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) break;
+    std::string next(target, static_cast<size_t>(n));
+    std::string::size_type slash = path.find_last_of('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  return path;
+}
+
 }  // namespace
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
@@ -91,6 +109,18 @@ int DosCreate(std::string_view name, DosHandle& handle) {
   // A create never misses the file itself: ENOENT is a missing directory,
   // in the name, behind a link, or a current directory that was removed.
   if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+  handle = fd;
+  return dosOk;
+}
+
+int DosCreateNew(std::string_view name, DosHandle& handle) {
+  pc::Step();
+  std::string path = FollowLinks(HostPathFor(name));
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return dosFileExists;
+    return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+  }
   handle = fd;
   return dosOk;
 }

@@ -52,4 +52,20 @@ TEST(DosFiles, PipesAndDevicesAreNoFiles) {
   EXPECT_EQ(DosClose(handle), dosOk);
 }
 
+// The error log's create: a file that another node made since it was looked
+// for is never emptied, and a link that names no file yet gets its file.
+TEST(DosFiles, CreateNewKeepsAFileThatIsThere) {
+  scripted::Reset();
+  scripted::WriteFile("KELVOERR.LOG", "older record");
+  DosHandle handle = -1;
+  EXPECT_EQ(DosCreateNew("kelvoerr.log", handle), dosFileExists);
+  EXPECT_EQ(scripted::ReadFile("KELVOERR.LOG"), "older record");
+
+  ASSERT_EQ(symlink("shared.log", "LINKED.LOG"), 0);
+  ASSERT_EQ(DosCreateNew("LINKED.LOG", handle), dosOk);
+  EXPECT_EQ(DosClose(handle), dosOk);
+  EXPECT_TRUE(std::filesystem::exists("shared.log"));
+  EXPECT_EQ(DosCreateNew("NOSUCH\\KELVOERR.LOG", handle), dosPathNotFound);
+}
+
 }  // namespace
