@@ -18,6 +18,42 @@ size_t SkipBlanks(std::string_view text) {
   return i;
 }
 
+// The significant digits of a decimal number and the power of ten they stand
+// below. Digits past the 19th significant one cannot change a double, and
+// taking them in would overflow the mantissa of a long text (inf, and NaN
+// once a fraction or a negative exponent divides it): a whole-part digit is
+// counted as a power of ten instead, and a fraction digit is dropped.
+struct Mantissa {
+  uint64_t digits = 0;
+  int significant = 0;
+  int scale = 0;
+};
+
+constexpr int significantMax = 19;
+
+void TakeDigit(Mantissa& m, int digit, bool fraction) {
+  if (m.significant < significantMax) {
+    m.digits = m.digits * 10 + static_cast<uint64_t>(digit);
+    if (m.digits != 0) ++m.significant;
+    if (fraction) --m.scale;
+  } else if (!fraction) {
+    ++m.scale;
+  }
+}
+
+// Zero is zero at any power (0 times an overflowing power is no number), and
+// a negative power divides by an exact power of ten, in steps below 10^-300
+// so that a small result is not lost to an infinite divisor.
+double ScaledByPowerOfTen(double mantissa, double power) {
+  if (mantissa == 0) return 0;
+  if (power >= 0) return mantissa * std::pow(10.0, power);
+  while (power < -300 && mantissa != 0) {
+    mantissa /= 1e300;
+    power += 300;
+  }
+  return mantissa / std::pow(10.0, -power);
+}
+
 }  // namespace
 
 bool TextToInteger(std::string_view text, int32_t& value) {
@@ -45,22 +81,18 @@ bool TextToReal(std::string_view text, double& value) {
   size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  auto digits = [&](double& into, int& count) {
-    count = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      into = into * 10 + (text[i++] - '0');
-      ++count;
+  Mantissa mantissa;
+  auto digits = [&](bool fraction) {
+    int count = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+      TakeDigit(mantissa, text[i] - '0', fraction);
     }
+    return count;
   };
-  double mantissa = 0;
-  int whole = 0;
-  digits(mantissa, whole);
-  if (whole == 0) return false;
-  int fractionDigits = 0;
+  if (digits(false) == 0) return false;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    digits(mantissa, fractionDigits);
-    if (fractionDigits == 0) return false;
+    if (digits(true) == 0) return false;
   }
   double exponent = 0;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
@@ -68,17 +100,15 @@ bool TextToReal(std::string_view text, double& value) {
     bool expNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
     int expDigits = 0;
-    digits(exponent, expDigits);
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) {
+      exponent = exponent * 10 + (text[i] - '0');
+    }
     if (expDigits == 0) return false;
     if (expNegative) exponent = -exponent;
   }
   if (i != text.size()) return false;
-  // Zero is zero at any exponent (0 times an overflowing power is no number),
-  // and a negative power divides by an exact power of ten.
-  double scale = exponent - fractionDigits;
-  double result = mantissa == 0 ? 0
-                  : scale < 0   ? mantissa / std::pow(10.0, -scale)
-                                : mantissa * std::pow(10.0, scale);
+  double result =
+      ScaledByPowerOfTen(static_cast<double>(mantissa.digits), exponent + mantissa.scale);
   value = negative ? -result : result;
   return true;
 }

@@ -86,7 +86,11 @@ bool BuildMessage(uint8_t code, std::string_view text, std::string& message) {
 
 void OpenErrorLog() {
   const std::string& name = fatalErrorTexts.errorLogName;
-  int status = FileExists(name) ? DosOpenAppend(name, errorLog) : DosCreate(name, errorLog);
+  int status = FileExists(name) ? DosOpenAppend(name, errorLog) : DosCreateNew(name, errorLog);
+  // Another node's report may have made the log since it was looked for:
+  // appending keeps that node's record where a create would empty it. A
+  // read-only log ends here too, with access denied.
+  if (status == dosFileExists) status = DosOpenAppend(name, errorLog);
   if (status != dosOk) RunTimeError(status);
 }
 

@@ -23,6 +23,7 @@ enum DosError : int {
   dosTooManyOpenFiles = 4,
   dosAccessDenied = 5,
   dosInvalidHandle = 6,
+  dosFileExists = 80,   // a create-new of a name that is there already
   dosReadFault = 100,   // a read that failed or came up short of what was there
   dosWriteFault = 101,  // a write cut short, a full disk included
 };
@@ -45,7 +46,9 @@ using DosHandle = int;
 enum DosAccess : uint8_t { dosReadOnly = 0, dosWriteOnly = 1, dosReadWrite = 2 };
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle);
-int DosCreate(std::string_view name, DosHandle& handle);      // normal attributes, truncates
+int DosCreate(std::string_view name, DosHandle& handle);
+// Creates a file that must not exist yet (fails with dosFileExists if it does).
+int DosCreateNew(std::string_view name, DosHandle& handle);   // normal attributes, truncates
 int DosOpenAppend(std::string_view name, DosHandle& handle);  // existing file, write at its end
 int DosClose(DosHandle handle);
 int DosDelete(std::string_view name);

@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build. Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
+# Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,8 +29,11 @@ for build in plain sanitize release; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || failed+=("$build (tests)")
 done
 
+echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-10} s"
+fuzz/run.sh "${KELVO_FUZZ_SECONDS:-10}" || failed+=("fuzz")
+
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
   exit 1
 fi
-echo "== all tests passed in every build"
+echo "== all tests passed in every build, and fuzzing found nothing"

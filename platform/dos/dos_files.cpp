@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,28 +67,52 @@ std::string ExactPath(std::string_view name) {
   return path;
 }
 
+// A file or a device (a log may go to /dev/null) takes writes; a named pipe
+// without a reader would hold the open forever.
+bool NotWritable(const struct stat& st) {
+  return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+// O_EXCL refuses a symbolic link even when it names nothing yet, so a log
+// that nodes share through links is created where the link points.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 8; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) break;
+    std::string next(target, static_cast<size_t>(n));
+    std::string::size_type slash = path.find_last_of('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  return path;
+}
+
 }  // namespace
 
-// The door opens its files on every log-on, so the usual case costs one open
-// and one fstat; only a name not there as written goes through the
-// case-insensitive match. Opening for writing changes nothing by itself, so
-// a read-only file is refused after the open.
+// The door opens its files on every log-on, so the usual case costs one stat
+// and one open; only a name not there as written goes through the
+// case-insensitive match, which looks at each component.
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   pc::Step();
-  int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
   std::string path = ExactPath(name);
-  int fd = path.empty() ? -1 : open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0 && (path.empty() || errno == ENOENT || errno == ENOTDIR)) {
-    path = HostPathFor(name);
-    fd = open(path.c_str(), flags | O_CLOEXEC);
-  }
-  if (fd < 0) return OpenError(path, errno);
   struct stat st;
-  // Root may write anything; DOS may not write a read-only file.
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (access != dosReadOnly && IsReadOnly(st))) {
-    close(fd);
-    return dosAccessDenied;
+  if (path.empty() || stat(path.c_str(), &st) != 0) {
+    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) return OpenError(path, errno);
+    path = HostPathFor(name);
+    if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
   }
+  // Only a regular file holds a DOS file's bytes. A named pipe would hold
+  // the open or the first read until someone writes it, and a device's bytes
+  // need not end: either is refused as a directory is.
+  if (!S_ISREG(st.st_mode)) return dosAccessDenied;
+  // Root may write anything; DOS may not write a read-only file.
+  if (access != dosReadOnly && IsReadOnly(st)) return dosAccessDenied;
+  int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return OpenError(path, errno);
   handle = fd;
   return dosOk;
 }
@@ -96,11 +121,23 @@ int DosCreate(std::string_view name, DosHandle& handle) {
   pc::Step();
   std::string path = HostPathFor(name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) {
-    return dosAccessDenied;
-  }
+  if (stat(path.c_str(), &st) == 0 && (NotWritable(st) || IsReadOnly(st))) return dosAccessDenied;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return OpenError(path, errno);
+  // A create never misses the file itself: ENOENT is a missing directory,
+  // in the name, behind a link, or a current directory that was removed.
+  if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+  handle = fd;
+  return dosOk;
+}
+
+int DosCreateNew(std::string_view name, DosHandle& handle) {
+  pc::Step();
+  std::string path = FollowLinks(HostPathFor(name));
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return dosFileExists;
+    return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+  }
   handle = fd;
   return dosOk;
 }
@@ -110,7 +147,7 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return dosAccessDenied;
+  if (NotWritable(st) || IsReadOnly(st)) return dosAccessDenied;
   // O_APPEND keeps each record of two nodes appending at once whole.
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return OpenError(path, errno);

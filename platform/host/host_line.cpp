@@ -314,7 +314,11 @@ bool TransmitterEmpty(HostLine& line) {
   return !Usable(line) || TxQueueFree(line.tx) >= ByteRoom(line);
 }
 
+// A byte written to a line that is gone is news too: the door is sending,
+// not waiting, and must not sleep a tick for every byte of the rest of its
+// screen before it looks at the carrier again.
 void QueueByte(HostLine& line, uint8_t byte) {
+  IdleNews(idleWatch);
   if (!Usable(line)) return;
   uint8_t encoded[2];
   int count = line.telnet ? TelnetEncode(byte, encoded) : (encoded[0] = byte, 1);
@@ -322,7 +326,6 @@ void QueueByte(HostLine& line, uint8_t byte) {
     WriteQueued(line);
     TxQueuePut(line.tx, encoded, static_cast<size_t>(count));  // else overrun, as on an 8250
   }
-  IdleNews(idleWatch);
   if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
 }
 

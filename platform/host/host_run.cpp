@@ -43,6 +43,7 @@ bool started = false;
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t hangupPending = 0;
 bool hangupTaken = false;
+bool hangupEnd = false;  // a SIGHUP came before any line was open
 
 [[noreturn]] void DieBySignal(int number) {
   signal(number, SIG_DFL);
@@ -105,15 +106,18 @@ void EndOfMain() {
   EndSteps();
 }
 
-// With a line open, SIGHUP is the caller hanging up: the door sees its
-// carrier drop and ends through its own report. Without one it ends the
-// program like SIGTERM.
+// SIGHUP is the caller hanging up. With a line open the door sees its
+// carrier drop and ends through its own report. Before the door reaches its
+// line (while the session is set up, a fatal report's pause included) there
+// is no report to make: the program ends in order with exit code 0, as the
+// door ends on a lost carrier, not by the signal, which would tell the board
+// the door crashed.
 void TakeHangup() {
   hangupTaken = true;
   if (HostLinesOpen()) {
     HostLinesHangUpSignalled();
-  } else if (pendingSignal == 0) {
-    pendingSignal = SIGHUP;
+  } else {
+    hangupEnd = true;
   }
 }
 
@@ -132,7 +136,10 @@ void HostStart() {
 void HostCheckSignals() {
   if (hangupPending != 0 && !hangupTaken) TakeHangup();
   int number = pendingSignal;
-  if (number == 0) return;
+  if (number == 0) {
+    if (hangupEnd) HostEnd(0);
+    return;
+  }
   EndSteps();
   DieBySignal(number);
 }

@@ -10,7 +10,8 @@ void HostStart();
 
 // A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
 // program here, in order, with that signal. SIGHUP drops the carrier of the
-// open lines, or ends the program the same way when none is open.
+// open lines, or ends the program in order with exit code 0 when none is
+// open.
 void HostCheckSignals();
 
 // Ends the program with exitCode.

@@ -32,6 +32,10 @@ struct ScriptError : std::runtime_error {
 // the board at power-on with the scripted caller on all four COM ports, no
 // script, nothing recorded.
 void Reset();
+// The same power-on state in the directory of the last Reset, emptied: a
+// cheap fresh start for each of many runs in one process (fuzzing). Without
+// an earlier Reset it is one.
+void Restart();
 const std::string& Directory();
 
 // Runs program until it returns (result -1) or ends the program (its exit code).

@@ -33,21 +33,46 @@ ScriptedState state;
 
 namespace scripted {
 
-void Reset() {
-  std::string oldDirectory = state.directory;
-  state = ScriptedState{};
-  char pattern[] = "/tmp/kelvo-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  state.directory = pattern;
-  if (chdir(state.directory.c_str()) != 0) abort();
-  if (!oldDirectory.empty()) {
-    std::error_code ignored;
-    std::filesystem::permissions(oldDirectory, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(oldDirectory, ignored);
+namespace {
+
+void RemoveDirectory(const std::string& directory) {
+  std::error_code ignored;
+  std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(directory, ignored);
+}
+
+// A run may have made entries read-only or left directories behind.
+void EmptyDirectory(const std::string& directory) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+    RemoveDirectory(entry.path().string());
   }
+}
+
+void PowerOn(const std::string& directory) {
+  state = ScriptedState{};
+  state.directory = directory;
+  if (chdir(state.directory.c_str()) != 0) abort();
   pc::ResetBoard();
   ResetScriptedDevices();
+}
+
+}  // namespace
+
+void Reset() {
+  std::string oldDirectory = state.directory;
+  char pattern[] = "/tmp/kelvo-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) abort();
+  PowerOn(pattern);
+  if (!oldDirectory.empty()) RemoveDirectory(oldDirectory);
+}
+
+void Restart() {
+  if (state.directory.empty()) return Reset();
+  std::string directory = state.directory;
+  EmptyDirectory(directory);
+  PowerOn(directory);
 }
 
 const std::string& Directory() {

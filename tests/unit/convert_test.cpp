@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -72,6 +73,27 @@ TEST(ConvertTest, TextToRealRules) {
     if (c.ok) {
       EXPECT_EQ(value, c.value) << '"' << c.text << '"';
     }
+  }
+}
+
+// Texts longer than a double's precision: more digits than a double's
+// range once overflowed the mantissa (inf, or NaN when divided).
+TEST(ConvertTest, TextToRealOfManyDigits) {
+  struct Case {
+    std::string text;
+    double value;
+  } cases[] = {
+      {std::string(400, '1') + ".5e-399", 1.1111111111111111},
+      {"0." + std::string(400, '0') + "25e401", 2.5},
+      {"7" + std::string(330, '0') + "e-330", 7},
+      {std::string(310, '9'), INFINITY},
+      {"1e-320", 1e-320},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const Case& c : cases) {
+    double value = 0;
+    ASSERT_TRUE(TextToReal(c.text, value)) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
   }
 }
 

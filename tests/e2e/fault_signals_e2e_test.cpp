@@ -1,0 +1,161 @@
+// The board's signals in each phase of a remote call, with the built kelvo:
+// SIGTERM, SIGINT, SIGHUP and SIGPIPE while the session is set up (the fatal
+// report's pause), while the screen is drawn (the caller's line stalled) and
+// while the door waits for the key. SIGTERM and SIGINT end it in order;
+// SIGHUP is the carrier dropping and SIGPIPE a write to a line gone, neither a
+// death. The caller's line and the SysOp's keyboard, both ptys, get their
+// modes back every time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/e2e/fault_runs.h"
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using e2e::RemoteSession;
+
+constexpr char carrierDropped[] =
+    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+
+enum Phase : uint8_t { phaseSetup, phaseDrawing, phaseWaiting };
+
+const char* PhaseName(Phase phase) {
+  return phase == phaseSetup ? "setup" : phase == phaseDrawing ? "drawing" : "waiting";
+}
+
+// The phase reached: the report's pause; the screen begun on the console
+// while the line takes nothing; the prompt on the caller's screen.
+bool ReachPhase(RemoteSession& session, Phase phase, int callerEnd) {
+  switch (phase) {
+    case phaseSetup:
+      return session.WaitForConsole("Error saved in KELVOERR.LOG.");
+    case phaseDrawing:
+      return session.WaitForConsole("\x1B[2J");
+    case phaseWaiting:
+      session.WatchCaller(callerEnd);
+      return session.WaitForPrompt();
+  }
+  return false;
+}
+
+// After a SIGPIPE the door goes on; the test ends it as a caller would.
+void EndAfterIgnoredSignal(RemoteSession& session, Phase phase, int callerEnd) {
+  switch (phase) {
+    case phaseSetup:
+      break;  // the report goes on to its end
+    case phaseDrawing:
+      session.WatchCaller(callerEnd);  // the caller reads again
+      session.WaitForPrompt();
+      session.CallerSends("x");
+      break;
+    case phaseWaiting:
+      session.CallerSends("x");
+      break;
+  }
+}
+
+// The caller's line: a pty, but for the drawing phase an inherited socket
+// filled before the door starts, so that the door's first writes stall (a
+// pty's buffer takes the whole screen).
+struct CallerLine {
+  e2e::PtyPair pty;
+  e2e::SocketPair socket;
+  struct termios before = {};
+
+  explicit CallerLine(Phase phase) {
+    if (phase == phaseDrawing) {
+      socket = e2e::OpenSocketPair();
+      e2e::FillUntilFull(socket.doorEnd);
+    } else {
+      pty = e2e::OpenPty();
+      tcgetattr(pty.slave, &before);
+    }
+  }
+  std::string Setting() const {
+    return socket.doorEnd >= 0 ? "fd:" + std::to_string(socket.doorEnd) : pty.slavePath;
+  }
+  int CallerEnd() const { return socket.callerEnd >= 0 ? socket.callerEnd : pty.master; }
+  void ExpectModesBack() const {
+    if (pty.slave < 0) return;  // a socket has none
+    struct termios now;
+    ASSERT_EQ(tcgetattr(pty.slave, &now), 0);
+    EXPECT_TRUE(e2e::SameModes(now, before)) << "line now    " << e2e::DescribeModes(now)
+                                             << "\nline before " << e2e::DescribeModes(before);
+  }
+  ~CallerLine() {
+    for (int fd : {pty.master, pty.slave, socket.callerEnd, socket.doorEnd}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+};
+
+TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
+  for (Phase phase : {phaseSetup, phaseDrawing, phaseWaiting}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+      SCOPED_TRACE(std::string(PhaseName(phase)) + ", " + strsignal(signalNumber));
+      std::string node = e2e::MakeRemoteNode(e2e::majorCount);
+      if (phase == phaseSetup) unlink((node + "/SFDoors.Dat").c_str());
+      CallerLine line(phase);
+      e2e::PtyPair keyboard = e2e::OpenPty();
+      struct termios keyboardBefore;
+      ASSERT_EQ(tcgetattr(keyboard.slave, &keyboardBefore), 0);
+
+      RemoteSession session;
+      ASSERT_TRUE(session.Start(
+          node, {{"KELVO_COM1", line.Setting()}, {"KELVO_KEYBOARD", keyboard.slavePath}}));
+      ASSERT_TRUE(ReachPhase(session, phase, line.CallerEnd()));
+      session.Signal(signalNumber);
+      if (signalNumber == SIGPIPE) EndAfterIgnoredSignal(session, phase, line.CallerEnd());
+      e2e::ProcessEnd end = session.WaitForEnd();
+      if (phase != phaseSetup) session.ReleaseCaller();  // CallerLine closes it
+
+      EXPECT_FALSE(end.killed);
+      switch (signalNumber) {
+        case SIGTERM:
+        case SIGINT:
+          EXPECT_EQ(end.exitCode, 128 + signalNumber);
+          break;
+        case SIGHUP:
+          EXPECT_EQ(end.exitCode, 0);
+          if (phase != phaseSetup) {
+            EXPECT_TRUE(session.console.ends_with(carrierDropped))
+                << testing::PrintToString(session.console);
+          }
+          break;
+        case SIGPIPE:
+          EXPECT_EQ(end.exitCode, 0);
+          break;
+      }
+      // The signal came while the screen was still being drawn.
+      if (phase == phaseDrawing && signalNumber != SIGPIPE) {
+        EXPECT_EQ(session.console.find("Any key to continue."), std::string::npos);
+      }
+      // The report's record is written before its pause; SIGPIPE lets the
+      // report go on to its end.
+      if (phase == phaseSetup) {
+        EXPECT_EQ(e2e::FatalCodeIn(session.console), 4);
+      }
+      if (phase == phaseSetup && signalNumber == SIGPIPE) {
+        EXPECT_TRUE(session.console.ends_with("Now returning to BBS.\r\n"))
+            << testing::PrintToString(session.console);
+      }
+      line.ExpectModesBack();
+      struct termios keyboardAfter;
+      ASSERT_EQ(tcgetattr(keyboard.slave, &keyboardAfter), 0);
+      EXPECT_TRUE(e2e::SameModes(keyboardAfter, keyboardBefore))
+          << "keyboard now    " << e2e::DescribeModes(keyboardAfter) << "\nkeyboard before "
+          << e2e::DescribeModes(keyboardBefore);
+      close(keyboard.master);
+      close(keyboard.slave);
+      e2e::RemoveNodeDirectory(node);
+    }
+  }
+}
+
+}  // namespace
