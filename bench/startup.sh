@@ -61,7 +61,7 @@ row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
   "$(ratio "$k_rss" "$r_rss")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
 
 # The system calls behind those numbers: the C library's start and the two
-# files, each opened, checked with fstat, read to its end and closed, so one
+# files, each looked up with stat, opened, read to its end and closed, so one
 # more a file than the floor.
 strace -f -c -o "$work/strace" "$KELVO" >/dev/null
 k_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
