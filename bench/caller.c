@@ -45,9 +45,9 @@ static const char marker[] = "Any key to continue. ";
 enum LineKind { linePty, lineTcp, lineUnix };
 
 struct Line {
-  int peer;       /* the caller's end, kept here */
-  int doorEnd;    /* the end the door or the echo peer gets */
-  char path[64];  /* a pty's path */
+  int peer;      /* the caller's end, kept here */
+  int doorEnd;   /* the end the door or the echo peer gets */
+  char path[64]; /* a pty's path */
 };
 
 struct Door {
