@@ -21,7 +21,7 @@
  * LINE: pty (KELVO_COM1 is the pty's path, left in its default cooked mode),
  * tcp or unix (the socket is the door's descriptor 3, KELVO_COM1=fd:3); the
  * echo peer has its pty in raw mode. A screen is drawn once "Any key to
- * continue. " has arrived and nothing more for QUIET_MS milliseconds.
+ * continue. " has arrived and nothing more for quietMs (150 ms).
  * Exits non-zero, saying why, when a door fails or a bound runs out. */
 #define _GNU_SOURCE
 #include <errno.h>
