@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the door three times, plain, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
-# test in each build. Every build runs even when one before it failed; the
+# test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
@@ -17,7 +17,9 @@ for build in plain sanitize release; do
     sanitize) options=(-DKELVO_SANITIZE=ON) ;;
     # kelvo as installed, linked statically; the runs under libfaketime take
     # kelvo_dynamic, the same objects linked against the dynamic C library.
-    release) options=(-DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON) ;;
+    # The unit tests run on the scripted machine, which the two builds before
+    # have tested already; here the programs are tested as installed.
+    release) options=(-DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON -DKELVO_UNIT_TESTS=OFF) ;;
   esac
   echo "== build: $build"
   if ! { cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null &&
