@@ -10,22 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fault_runs.h"
 #include "tests/e2e/kelvo_process.h"
 
 namespace {
 
 using e2e::NodeFiles;
-
-std::vector<std::string> SplitLines(const std::string& text, const std::string& lineEnd) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find(lineEnd, start)) != std::string::npos;) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + lineEnd.size();
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+using e2e::SplitLines;
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& lineEnd) {
   std::string text;
