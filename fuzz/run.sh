@@ -22,7 +22,7 @@ mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKELVO_FUZZ=ON -DKELVO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

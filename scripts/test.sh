@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-jobs=$(nproc)
+# KELVO_JOBS caps the build and test jobs on a shared machine.
+jobs=${KELVO_JOBS:-$(nproc)}
 failed=()
 for build in plain sanitize release; do
   dir="build/$build"
