@@ -27,6 +27,11 @@ void MachineKeyboardWait();
 // key arriving).
 void MachineKeyboardIdle();
 
+// A poll loop's IdleUntilTick, after the board's step: the machine may let
+// time pass until the tick count reaches tick or something the loop watches
+// changes.
+void MachineIdleUntil(uint32_t tick);
+
 // Every write to an I/O port, before the device takes it (the scripted
 // machine records them).
 void MachinePortWritten(uint16_t port, uint8_t value);

@@ -11,6 +11,7 @@
 #include "platform/host/host_charset.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_terminal_modes.h"
+#include "platform/host/plain/idle_watch.h"
 #include "platform/host/plain/key_decoder.h"
 #include "platform/pc/board.h"
 
@@ -34,6 +35,7 @@ bool InForeground(int fd) {
 }
 
 void Push(const DecodedKeys& decoded) {
+  if (decoded.count > 0) IdleNews(idleWatch);
   for (int index = 0; index < decoded.count; ++index) {
     pc::PushKey(decoded.keys[index].character, decoded.keys[index].scanCode);
   }

@@ -144,6 +144,13 @@ void HostCheckSignals() {
   DieBySignal(number);
 }
 
+void HostWakingSignals(sigset_t& set) {
+  sigemptyset(&set);
+  for (const HandledSignal& row : handledSignalTable) {
+    if (row.kind != faultSignal) sigaddset(&set, row.number);
+  }
+}
+
 void HostEnd(int exitCode) {
   EndSteps();
   _exit(exitCode);

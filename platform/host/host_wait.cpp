@@ -4,15 +4,19 @@
 // The wait's descriptors come from a small table of sources, each with its
 // kind: the keyboard and the callers' lines join the same poll(). A door that
 // reads the tick count it read last time with nothing new since is waiting
-// too, for the clock.
+// too, for the clock; a loop that names its deadline sleeps until it.
 #include "platform/host/host_wait.h"
 
+#include <errno.h>
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
 
 #include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_line.h"
+#include "platform/host/host_run.h"
 #include "platform/host/plain/idle_watch.h"
 #include "platform/pc/devices.h"
 
@@ -43,22 +47,44 @@ int CollectWaitSources(WaitSource sources[maxWaitSources], struct pollfd fds[max
   return count + lineFds;
 }
 
-int WaitMilliseconds() {
-  int milliseconds = HostMillisecondsToNextTick();
+// What else ends a sleep early: a held ESC's decision, and a serial port's
+// modem lines, which no poll() reports. -1: nothing.
+int CappedMilliseconds(int milliseconds) {
   int pause = HostKeyboardPauseLeftMs();
-  if (pause >= 0 && pause < milliseconds) milliseconds = pause;
+  if (pause >= 0 && (milliseconds < 0 || pause < milliseconds)) milliseconds = pause;
+  if (HostLinesModemWatched()) {
+    int tick = HostMillisecondsToNextTick();
+    if (milliseconds < 0 || tick < milliseconds) milliseconds = tick;
+  }
   return milliseconds;
 }
 
-}  // namespace
+// The signals stay blocked from their check until ppoll() lets them in, so
+// one that comes in between wakes the sleep rather than waiting out its end.
+int SleepInPoll(struct pollfd* fds, int count, int milliseconds) {
+  sigset_t waking, previous;
+  HostWakingSignals(waking);
+  sigprocmask(SIG_BLOCK, &waking, &previous);
+  HostCheckSignals();
+  struct timespec timeout {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
+  int ready =
+      ppoll(fds, static_cast<nfds_t>(count), milliseconds < 0 ? nullptr : &timeout, &previous);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  HostCheckSignals();
+  return ready;
+}
 
-void HostWaitForInput() {
+// Writes the console's and the lines' queues, then sleeps up to milliseconds
+// (-1: until something comes) and takes in what arrived.
+void WaitUpTo(int milliseconds) {
   HostConsoleWritePending();
   HostLinesFlush();
   WaitSource sources[maxWaitSources];
   struct pollfd fds[maxWaitSources];
   int count = CollectWaitSources(sources, fds);
-  int ready = poll(fds, static_cast<nfds_t>(count), WaitMilliseconds());
+  int ready = SleepInPoll(fds, count, CappedMilliseconds(milliseconds));
   bool keyboardReady = false;
   bool lineReady = false;
   for (int index = 0; ready > 0 && index < count; ++index) {
@@ -76,14 +102,26 @@ void HostWaitForInput() {
   HostLinesWaited(lineReady);
 }
 
+}  // namespace
+
+void HostWaitForInput() {
+  WaitUpTo(HostMillisecondsToNextTick());
+}
+
 void HostCountOperation() {
   ++operationCount;
 }
 
+// Only a key can change the answer of a look made again and again with
+// nothing between, so the sleep has no end but the key (or a signal).
 void HostIdleLook() {
   bool waiting = operationCount == lastIdleLook + 1;
   lastIdleLook = operationCount;
-  if (waiting) HostWaitForInput();
+  if (waiting && !pc::KeyWaiting()) WaitUpTo(-1);
+}
+
+void HostKeyWait() {
+  if (!pc::KeyWaiting()) WaitUpTo(-1);
 }
 
 uint32_t HostWaitingTicks() {
@@ -93,4 +131,10 @@ uint32_t HostWaitingTicks() {
   ticks = HostTicks();
   idleWatch.lastTick = ticks;
   return ticks;
+}
+
+void HostIdleUntil(uint32_t tick) {
+  if (!IdleHint(idleWatch)) return;
+  int milliseconds = HostMillisecondsToTick(tick);
+  if (milliseconds > 0) WaitUpTo(milliseconds);
 }

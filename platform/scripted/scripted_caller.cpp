@@ -133,6 +133,14 @@ void ResetScriptedDevices() {
   for (int com = 0; com < 4; ++com) pc::AttachLine(com, &devices.caller);
 }
 
+bool TicksToNextEvent(uint32_t now, uint32_t& ticks) {
+  if (devices.script.empty()) return false;
+  uint32_t next = devices.script.front().tick;
+  if (next <= now) return false;
+  ticks = next - now;
+  return true;
+}
+
 void CallerSendsAt(uint32_t tick, std::string_view bytes) {
   Schedule({tick, callerSends, std::string(bytes), false, 0, 0});
 }

@@ -6,4 +6,7 @@ namespace scripted {
 
 void ResetScriptedDevices();
 
+// Ticks from now to the script's next event; false when none is to come.
+bool TicksToNextEvent(uint32_t now, uint32_t& ticks);
+
 }  // namespace scripted

@@ -22,6 +22,8 @@ struct ScriptedState {
   uint32_t ticksPerPoll = 0;
   uint64_t waitedMicroseconds = 0;
   uint64_t waitRemainder = 0;  // microseconds short of a whole tick
+  bool idleSleeps = false;
+  uint64_t idleCalls = 0;
   DosTime time{14, 5, 9, 0};
   DosDate date{1991, 3, 7};
   std::string programPath;
@@ -141,6 +143,13 @@ uint64_t WaitedMicroseconds() {
   return state.waitedMicroseconds;
 }
 
+void SetIdleSleeps(bool sleeps) {
+  state.idleSleeps = sleeps;
+}
+uint64_t IdleCalls() {
+  return state.idleCalls;
+}
+
 }  // namespace scripted
 
 uint32_t MachineTicks() {
@@ -156,6 +165,18 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
   uint64_t perTick = 65536ull * 1000000ull;
   scripted::AdvanceTicks(static_cast<uint32_t>((total / perTick) % ticksPerDay));
   state.waitRemainder = total % perTick;
+}
+
+// The deadline may lie past midnight, where the count starts again at 0.
+void MachineIdleUntil(uint32_t tick) {
+  ++state.idleCalls;
+  if (!state.idleSleeps) return;
+  uint32_t ahead = (tick + ticksPerDay - state.ticks) % ticksPerDay;
+  if (ahead == 0 || ahead > ticksPerDay / 2) return;
+  if (scripted::CallerBytesWaiting() > 0) return;
+  uint32_t toEvent = 0;
+  if (scripted::TicksToNextEvent(state.ticks, toEvent) && toEvent < ahead) ahead = toEvent;
+  if (ahead > 1) scripted::AdvanceTicks(ahead - 1);
 }
 
 bool MachineConsoleOut(std::string_view bytes) {

@@ -3,6 +3,12 @@
 // transmitter wait, the hang-up). Once the door reads the tick it read last
 // time and nothing is new since, the host may sleep until the next tick or
 // until something arrives, and the door cannot tell the difference.
+//
+// A loop that tells the host its deadline (IdleUntilTick) may be slept
+// through to that deadline instead, on a stricter rule: the loop has made a
+// whole pass since its last hint, with nothing new, so every test of that
+// pass saw what is there now. After a sleep the loop looks once more before
+// the next one.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +17,8 @@ struct IdleWatch {
   bool tickRead = false;  // the door has read the tick count at least once
   uint32_t lastTick = 0;  // the tick count it read last
   bool news = false;      // something arrived, left or changed since then
+  bool armed = false;     // a hint came, and nothing new since
+  bool hinted = false;    // a hint came since the last tick read
 };
 
 // The one watch of the run.
@@ -21,5 +29,10 @@ extern IdleWatch idleWatch;
 void IdleNews(IdleWatch& watch);
 
 // The door reads the tick count and gets tick: true when it read this same
-// tick last time and nothing is new since, so it is polling in a wait.
+// tick last time and nothing is new since, so it is polling in a wait. A
+// loop that gives hints is never slept a tick at a time: its hint decides.
 bool IdleTickRead(IdleWatch& watch, uint32_t tick);
+
+// The door's loop gives its deadline: true when the host may sleep until it,
+// the hint before having come with nothing new since.
+bool IdleHint(IdleWatch& watch);
