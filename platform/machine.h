@@ -45,6 +45,10 @@ void MachineReportError(std::string_view line);
 
 [[noreturn]] void MachineExit(int exitCode);
 
+// The random sequence from its start, as a new run draws it (the scripted
+// machine's power-on).
+void ResetRandom();
+
 void MachineGetTime(DosTime& time);
 void MachineGetDate(DosDate& date);
 std::string_view MachineProgramPath();

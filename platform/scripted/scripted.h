@@ -70,8 +70,9 @@ uint64_t WaitedMicroseconds();
 // reads that tick and the one after as a busy loop would have, and decides
 // at the same tick. Nothing jumps while received bytes wait for the UART.
 void SetIdleSleeps(bool sleeps);
-// IdleUntilTick calls since Reset: a waiting loop's passes.
-uint64_t IdleCalls();
+// How often, since Reset, a sleeping machine's clock jumped: the sleeps of
+// a host.
+uint64_t IdleSleeps();
 
 // ---------------------------------------------------------------- the caller
 // One scripted caller stands behind all four COM ports. Carrier and CTS are up
