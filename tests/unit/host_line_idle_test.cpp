@@ -1,5 +1,7 @@
 // When the host may sleep between the door's polls: only once the door reads
-// the tick it read last time and nothing new has come.
+// the tick it read last time and nothing new has come; and through to a
+// loop's deadline only once a whole pass since its last hint found nothing
+// new.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,6 +39,41 @@ TEST(HostLineIdle, SleepsOnlyWhenTheSameTickIsReadAgainWithNothingNew) {
         IdleNews(watch);
       } else {
         sleeps.push_back(IdleTickRead(watch, step == readTick5 ? 5 : 6));
+      }
+    }
+    EXPECT_EQ(sleeps, c.sleeps);
+  }
+}
+
+TEST(HostLineIdle, SleepsToTheDeadlineOnlyAfterAWholePassWithNothingNew) {
+  enum HintStep { hint, tick, arrived };
+  struct Case {
+    const char* name;
+    std::vector<HintStep> steps;
+    std::vector<bool> sleeps;  // one per hint or tick read
+  } cases[] = {
+      {"a wait: the first hint looks again, the second sleeps, the pass after a sleep looks again",
+       {hint, tick, hint, tick, hint, tick, hint},
+       {false, false, true, false, false, false, true}},
+      {"a byte came during the pass",
+       {hint, tick, arrived, hint, tick, hint},
+       {false, false, false, false, true}},
+      {"a byte came in the sleep's own wake-up",
+       {hint, hint, arrived, hint, hint},
+       {false, true, false, true}},
+      {"a loop that hints never sleeps a tick at a time",
+       {tick, tick, hint, tick, tick},
+       {false, true, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IdleWatch watch;
+    std::vector<bool> sleeps;
+    for (HintStep step : c.steps) {
+      if (step == arrived) {
+        IdleNews(watch);
+      } else {
+        sleeps.push_back(step == hint ? IdleHint(watch) : IdleTickRead(watch, 5));
       }
     }
     EXPECT_EQ(sleeps, c.sleeps);
