@@ -56,7 +56,7 @@ void MachinePoll() {
 
 uint32_t MachineTicks() {
   HostStart();
-  return HostWaitingTicks();
+  return HostTicks();
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {

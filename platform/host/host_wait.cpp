@@ -2,9 +2,8 @@
 // look by what comes between: a look for a key that finds none, made again
 // by the very next platform operation, is a loop that does nothing but wait.
 // The wait's descriptors come from a small table of sources, each with its
-// kind: the keyboard and the callers' lines join the same poll(). A door that
-// reads the tick count it read last time with nothing new since is waiting
-// too, for the clock; a loop that names its deadline sleeps until it.
+// kind: the keyboard and the callers' lines join the same poll(). A loop that
+// waits for the clock names its deadline and sleeps until it.
 #include "platform/host/host_wait.h"
 
 #include <errno.h>
@@ -61,11 +60,14 @@ int CappedMilliseconds(int milliseconds) {
 
 // The signals stay blocked from their check until ppoll() lets them in, so
 // one that comes in between wakes the sleep rather than waiting out its end.
+// A SIGHUP taken by the check drops the carrier: news, and no sleep.
 int SleepInPoll(struct pollfd* fds, int count, int milliseconds) {
   sigset_t waking, previous;
   HostWakingSignals(waking);
   sigprocmask(SIG_BLOCK, &waking, &previous);
+  uint64_t newsBefore = idleWatch.newsSeen;
   HostCheckSignals();
+  if (idleWatch.newsSeen != newsBefore) milliseconds = 0;
   struct timespec timeout {
     milliseconds / 1000, (milliseconds % 1000) * 1000000L
   };
@@ -104,10 +106,6 @@ void WaitUpTo(int milliseconds) {
 
 }  // namespace
 
-void HostWaitForInput() {
-  WaitUpTo(HostMillisecondsToNextTick());
-}
-
 void HostCountOperation() {
   ++operationCount;
 }
@@ -124,16 +122,11 @@ void HostKeyWait() {
   if (!pc::KeyWaiting()) WaitUpTo(-1);
 }
 
-uint32_t HostWaitingTicks() {
-  uint32_t ticks = HostTicks();
-  if (!IdleTickRead(idleWatch, ticks) || pc::KeyWaiting()) return ticks;
-  HostWaitForInput();
-  ticks = HostTicks();
-  idleWatch.lastTick = ticks;
-  return ticks;
-}
-
+// What the loop wrote goes out before the hint is weighed: a write may find
+// the caller gone, which is news the loop has not seen yet.
 void HostIdleUntil(uint32_t tick) {
+  HostConsoleWritePending();
+  HostLinesFlush();
   if (!IdleHint(idleWatch)) return;
   int milliseconds = HostMillisecondsToTick(tick);
   if (milliseconds > 0) WaitUpTo(milliseconds);
