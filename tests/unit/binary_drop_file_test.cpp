@@ -333,7 +333,12 @@ TEST_F(BinaryDropFileTest, TimeAsA6ByteRealOfSeconds) {
       {{0xFF, 0, 0, 0, 0, 0x00}, 50},  // far beyond 16 bits of minutes
       {{0xFF, 0, 0, 0, 0, 0x80}, 8},   // far below
   };
-  const BinaryDropFormat format = {1, 1, 0, 0, 0, 10, 20, 0, 30, 0, 0};
+  const BinaryDropFormat format = {.readName = true,
+                                   .readTime = true,
+                                   .nameLength = 10,
+                                   .timeOffset = 20,
+                                   .portOffset = 30,
+                                   .layoutKind = layoutPcBoard};
   for (const Case& c : cases) {
     SetUp();
     Record r(64);
