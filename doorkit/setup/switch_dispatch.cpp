@@ -186,7 +186,7 @@ const SwitchRow* FindSwitch(char character) {
 }
 
 void RefuseDuplicate(bool duplicate) {
-  if (duplicate) FatalError(7, "");
+  if (duplicate) FatalError(fatalDuplicate, "");
 }
 
 void TakePortSwitch(const SwitchRow& row, std::string& switchText) {
@@ -202,7 +202,7 @@ void TakePortSwitch(const SwitchRow& row, std::string& switchText) {
 void ActOnSwitch(const SwitchRow& row, std::string& switchText) {
   switch (row.kind) {
     case switchUnsupportedFormat:
-      FatalError(3, row.fileName);
+      FatalError(fatalFormatNotSupported, row.fileName);
     case switchTextDropFile:
       ReadTextDropFile(row.fileName, row.textFormat, switchText);
       break;
@@ -269,7 +269,7 @@ void ActOnSwitch(const SwitchRow& row, std::string& switchText) {
 
 // A text without a switch character is an unknown switch.
 void DispatchSwitch(std::string& switchText, uint16_t position) {
-  if (switchText.size() < 2) FatalError(2, "");
+  if (switchText.size() < 2) FatalError(fatalBadArgument, "");
   if (const SwitchRow* row = FindSwitch(UpCase(switchText[1]))) {
     ActOnSwitch(*row, switchText);
   } else {

@@ -46,7 +46,7 @@ class FatalTest : public ::testing::Test {
   }
 
   int Report(uint8_t code, std::string_view text) {
-    return scripted::Run([&] { FatalError(code, text); });
+    return scripted::Run([&] { FatalError(static_cast<FatalCode>(code), text); });
   }
 };
 
