@@ -1,5 +1,6 @@
 // /C and /I: a remote caller's port given on the command line, and the
 // lookup of the standard port settings.
+#include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switch_handlers.h"
