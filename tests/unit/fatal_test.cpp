@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
 
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 
 const std::string banner =
     "\x1B[2J"
-    "Kelvo version 0.0.\r\n"
+    "Kelvo version " KELVO_VERSION
+    ".\r\n"
     "Kelvo door kit.\r\n"
     "Session setup and error report for BBS doors.\r\n"
     "Provided as is, without warranty of any kind.\r\n"
@@ -42,7 +44,8 @@ class FatalTest : public ::testing::Test {
   void SetUp() override {
     doorSession = DoorSession{};
     scripted::Reset();
-    fatalErrorTexts = {"BBSNOTES.DOC", "KELVOERR.LOG", "Kelvo", "0.0"};
+    fatalErrorTexts = {kelvoIdentity.docFileName, kelvoIdentity.errorLogName,
+                       kelvoIdentity.programTitle, kelvoIdentity.programVersion};
   }
 
   int Report(uint8_t code, std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switch_handlers.h"
 #include "platform/scripted/scripted.h"
@@ -402,10 +403,7 @@ TEST_F(InitDoorTest, ResetsItsFourFieldsFirst) {
 // The program's own call: the fixed list reads SFDoors.Dat and nothing else.
 TEST_F(InitDoorTest, FixedListReadsSfDoorsDat) {
   scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
-  EXPECT_EQ(scripted::Run([] {
-              InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
-            }),
-            -1);
+  EXPECT_EQ(scripted::Run([] { InitKelvoDoor(); }), -1);
   const DoorSession& s = doorSession;
   EXPECT_EQ(s.userName, "JOHN SMITH");
   EXPECT_EQ(s.userDetail, "#7");
@@ -422,14 +420,16 @@ TEST_F(InitDoorTest, FixedListReadsSfDoorsDat) {
 
 TEST_F(InitDoorTest, FixedListWithoutSfDoorsDatReportsWithTheProgramsTexts) {
   std::string longDoc(100, 'D');
-  EXPECT_EQ(scripted::Run(
-                [&] { InitDoor(longDoc, "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{}); }),
+  EXPECT_EQ(scripted::Run([&] {
+              InitDoor(longDoc, "", kelvoIdentity.errorLogName, kelvoIdentity.programTitle,
+                       kelvoIdentity.programVersion, SwitchCharSet{});
+            }),
             0);
   FatalReport report = ReportOnConsole();
   EXPECT_EQ(report.code, 4);
   EXPECT_EQ(report.message, "Unable to find SFDoors.Dat.  Check implementation or notify Sysop.");
   const std::string& console = scripted::Console();
-  EXPECT_NE(console.find("Kelvo version 0.0.\r\n"), std::string::npos);
+  EXPECT_NE(console.find("Kelvo version " KELVO_VERSION ".\r\n"), std::string::npos);
   EXPECT_NE(console.find("Check " + std::string(79, 'D') + " for proper"), std::string::npos);
   EXPECT_NE(scripted::ReadFile("KELVOERR.LOG").find("ERROR 4\r\n"), std::string::npos);
 }
