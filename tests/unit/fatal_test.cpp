@@ -41,7 +41,9 @@ std::string Record(const std::string& code, const std::string& message) {
 
 class FatalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
     fatalErrorTexts = {kelvoIdentity.docFileName, kelvoIdentity.errorLogName,
@@ -95,7 +97,7 @@ TEST_F(FatalTest, EveryCodeAndItsMessage) {
       {255, "X", nullptr},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     EXPECT_EQ(Report(c.code, c.text), 0) << int{c.code};
     std::string code = std::to_string(c.code);
     std::string shown =
@@ -126,7 +128,7 @@ TEST_F(FatalTest, TimeAndDateWithoutLeadingZeros) {
       {{23, 59, 59, 0}, {2024, 12, 31}, "Abnormal termination of program at23:59:59  12/31/2024."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::SetTime(c.time);
     scripted::SetDate(c.date);
     EXPECT_EQ(Report(7, ""), 0);

@@ -38,7 +38,9 @@ std::string Describe(const std::vector<std::string_view>& switches) {
 
 class InitDoorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
   }
@@ -120,7 +122,7 @@ TEST_F(InitDoorTest, RefusedSwitches) {
       {{"/6:NODIR"}, 9, "NODIR\\ is not a valid path."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     scripted::WriteFile("PCBoard.Sys", std::string(128, ' '));
     EXPECT_EQ(RunSetup(c.switches, "", Chars(c.extraChars)), 0) << Describe(c.switches);
@@ -247,7 +249,7 @@ TEST_F(InitDoorTest, AcceptedSwitches) {
        "+"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     EXPECT_EQ(RunSetup(c.switches, "", Chars(c.extraChars)), -1) << Describe(c.switches);
     EXPECT_EQ(ReportOnConsole().code, -1) << Describe(c.switches);
     SCOPED_TRACE(Describe(c.switches));
@@ -265,7 +267,7 @@ TEST_F(InitDoorTest, TimeCapAndDropFileInEitherOrder) {
       {{"/Z:30", "/6"}, 28}, {{"/Z:1", "/6"}, 43},  {{"/9", "/Z:30"}, 0},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches);
     EXPECT_EQ(doorSession.minutesLeft, c.minutesLeft) << Describe(c.switches);
@@ -285,7 +287,7 @@ TEST_F(InitDoorTest, NameSwitchAndDropFileInEitherOrder) {
   std::string pcboard(128, ' ');
   pcboard.replace(84, 4, "JANE");
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     scripted::WriteFile("PCBoard.Sys", pcboard);
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches);
@@ -330,7 +332,7 @@ TEST_F(InitDoorTest, HallOfFamePathSettles) {
       {{}, "", "", ""},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     fs::create_directories("C:/BBS");
     scripted::SetProgramPath(c.programPath);
     EXPECT_EQ(RunSetup(c.switches, c.hofFileName), -1) << Describe(c.switches);
@@ -372,7 +374,7 @@ TEST_F(InitDoorTest, SettlesLocalModeEchoAndPort) {
       {{}, "", "", 1, 0, 0x3F8, 0x0C, 4, 0xEF},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat",
                         DropFileText({{2, "JOHN"}, {5, c.line5}, {6, c.line6}, {7, "45"}}));
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches) << c.line5 << c.line6;
