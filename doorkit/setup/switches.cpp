@@ -1,16 +1,191 @@
-// The kit's switch set: one row per switch character, with the drop file or
-// the format name it carries; one switch on the row's kind acts on it. A
-// duplicate switch is refused before its handler runs.
+// The kit's switches: one row per switch character, with the drop file or
+// the format name it carries, and one switch on the row's kind that acts on
+// it; then what each switch with a value does with its text. A duplicate
+// switch is refused before its handler runs. Every handler takes off the
+// switch text what it parses.
+#include "doorkit/setup/switches.h"
+
+#include <algorithm>
+
+#include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/binary_drop_file.h"
-#include "doorkit/setup/switch_handlers.h"
-#include "doorkit/setup/switch_text.h"
-#include "doorkit/setup/switches.h"
+#include "doorkit/setup/drop_file_common.h"
 #include "doorkit/setup/text_drop_file.h"
+#include "doorkit/util.h"
+#include "platform/platform.h"
 
 namespace {
 
+// Upper case of the letters a to z only, as the kit compares switch letters.
+char UpCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// ---------------------------------------------------------------- /N
+// The caller's name on the command line, "_" standing for a blank.
+void TakeNameSwitch(std::string& switchText) {
+  StripSwitchPrefix(switchText);
+  if (switchText.empty()) return;  // and a later /N is still taken
+  doorSession.nameGiven = 1;
+  doorSession.userNameKnown = 1;
+  doorSession.userName = Cut(switchText, userTextMax);
+  std::replace(doorSession.userName.begin(), doorSession.userName.end(), '_', ' ');
+}
+
+// ---------------------------------------------------------------- /C and /I
+// A remote caller's port given on the command line.
+constexpr size_t portAddressDigits = 4;
+
+void TakeRemotePort() {
+  if (doorSession.localGiven) FatalError(fatalLocalWithPort, "");
+  doorSession.localOnly = 0;
+}
+
+// The last character picks the port, so /C:2, /C2 and /COM2 are alike.
+void TakeComSwitch(const std::string& switchText) {
+  doorSession.comGiven = 1;
+  TakeRemotePort();
+  char c = switchText.back();
+  if (c < '1' || c > '4') FatalError(fatalBadComNumber, "");
+  doorSession.comIndex = static_cast<uint16_t>(c - '1');
+}
+
+// /I:i:nnnn gives the interrupt line and the UART's address, the whole port.
+void TakeIrqSwitch(std::string& switchText) {
+  doorSession.irqGiven = 1;
+  TakeRemotePort();
+  StripSwitchPrefix(switchText);
+  int line = switchText.empty() ? -1 : HexDigitValue(switchText[0]);
+  if (line < 0) FatalError(fatalBadIrqFormat, "");
+  doorSession.irqNumber = static_cast<uint8_t>(line);
+  doorSession.irqVector = irqVectorTable[line];
+  doorSession.picMask = picMaskTable[line];
+  switchText.erase(0, 1);
+  if (switchText.empty() || switchText[0] != ':') FatalError(fatalBadIrqFormat, "");
+  switchText.erase(0, 1);
+  if (switchText.size() != portAddressDigits) FatalError(fatalBadIrqFormat, "");
+  uint16_t base = 0;
+  for (char c : switchText) {
+    int digit = HexDigitValue(c);
+    if (digit < 0) FatalError(fatalBadPortAddress, switchText);
+    base = static_cast<uint16_t>(base << 4 | digit);
+  }
+  doorSession.portBase = base;
+}
+
+// ---------------------------------------------------------------- /Z and /A
+// The cap on the caller's minutes and the program's time value.
+constexpr int32_t timeArgMin = 5;
+constexpr uint16_t timeArgDefault = 10;
+
+// maxMinutes is a byte: a larger number is held at 255, a negative one at 0
+// (which, like 1, imposes no cap). A value that is no number is refused as an
+// incorrect argument.
+void TakeMaxMinutesSwitch(std::string& switchText) {
+  doorSession.maxMinutesGiven = 1;
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
+  StripSwitchPrefix(switchText);
+  int32_t value = 0;
+  if (!TextToInteger(switchText, value)) FatalError(fatalBadArgument, "");
+  doorSession.maxMinutes = value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
+  uint16_t cap = static_cast<uint16_t>(doorSession.maxMinutes - 2);
+  if (doorSession.dropFileRead) {
+    uint16_t left = static_cast<uint16_t>(doorSession.minutesLeft);
+    doorSession.minutesLeft = static_cast<int16_t>(MinWord(left, cap));
+    return;
+  }
+  doorSession.timeLimitActive = 1;
+  doorSession.minutesLeft = static_cast<int16_t>(MinWord(cap, minutesLeftMax));
+  DosGetTime(doorSession.sessionStart);
+}
+
+// timeArg is a word: a larger number is held at 65535.
+void TakeTimeArgSwitch(std::string& switchText) {
+  doorSession.timeArgGiven = 1;
+  StripSwitchPrefix(switchText);
+  if (switchText.empty()) {
+    doorSession.timeArg = timeArgDefault;
+    return;
+  }
+  int32_t value = 0;
+  if (!TextToInteger(switchText, value)) FatalError(fatalBadTimeArg, "");
+  if (value < timeArgMin) FatalError(fatalTimeArgTooSmall, "");
+  doorSession.timeArg = value > 65535 ? 65535 : static_cast<uint16_t>(value);
+}
+
+// ---------------------------------------------------------------- /X, /Y and /9
+// The Hall of Fame's limit and path, and the program's own directory in which
+// the Hall of Fame lies when no /Y says otherwise.
+void TakeHofLimitSwitch(std::string& switchText) {
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
+  StripSwitchPrefix(switchText);
+  int32_t limit = 0;
+  if (!TextToInteger(switchText, limit)) FatalError(fatalBadHallOfFameNumber, "");
+  if (limit < 1 || limit > 19) FatalError(fatalHallOfFameLimitRange, "");
+  doorSession.hofLimit = static_cast<uint8_t>(limit);
+}
+
+void TakeHofPathSwitch(std::string& switchText) {
+  doorSession.hofPathGiven = 1;
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
+  StripSwitchPrefix(switchText);
+  std::string path = HallOfFamePath(switchText, initDoorArgs.hofFileName);
+  if (!PathUsable(path)) FatalError(fatalBadHallOfFamePath, "");
+  doorSession.hofPath = Cut(path, fileNameMax);
+}
+
+// No drop file: the program's directory, as DOS splits a path, up to its
+// last "\" or ":".
+void TakeNoDropFileSwitch() {
+  doorSession.dropFileRead = 1;
+  std::string path = ProgramPath();
+  size_t end = path.find_last_of("\\:");
+  doorSession.homeDir = end == std::string::npos ? "" : Cut(path.substr(0, end + 1), fileNameMax);
+}
+
+// ---------------------------------------------------------------- names
+// The drop-file names that a switch text completes: LastUS01.Dat for /O01,
+// DorInfo2.Def for /R2.
+std::string LastUserFileName(std::string& switchText) {
+  if (switchText.size() > 3 && HexDigitValue(switchText[2]) >= 0 &&
+      HexDigitValue(switchText[3]) >= 0) {
+    std::string name = "LastUS" + switchText.substr(2, 2) + ".Dat";
+    switchText.erase(2, 2);
+    return name;
+  }
+  return "LastUser.Dat";
+}
+
+std::string DorInfoFileName(std::string& switchText) {
+  if (switchText.size() > 2 && switchText[2] >= '0' && switchText[2] <= '9') {
+    std::string name = "DorInfo" + switchText.substr(2, 1) + ".Def";
+    switchText.erase(2, 1);
+    return name;
+  }
+  return "DoorInfo.Def";
+}
+
+// ---------------------------------------------------------------- the program's
+// The program's own switches: accepted when their first character is one the
+// program named, and for six characters their position is kept for it.
+// In the order of extraSwitchIndex.
+constexpr char recordedSwitchChars[] = {'+', '-', '=', ']', '[', '.'};
+static_assert(sizeof recordedSwitchChars == sizeof doorSession.extraSwitchIndex);
+
+void TakeProgramSwitch(const std::string& switchText, uint16_t position) {
+  uint8_t first = static_cast<uint8_t>(switchText[0]);
+  if (!initDoorArgs.extraSwitchChars.test(first)) FatalError(fatalBadArgument, "");
+  for (size_t i = 0; i < sizeof recordedSwitchChars; ++i) {
+    if (switchText[0] != recordedSwitchChars[i]) continue;
+    if (doorSession.extraSwitchIndex[i] != 0) FatalError(fatalDuplicate, "");
+    // A byte holds the position; past 255 the last it can name stands for it.
+    doorSession.extraSwitchIndex[i] = static_cast<uint8_t>(position > 255 ? 255 : position);
+  }
+}
+
+// ---------------------------------------------------------------- the table
 enum SwitchKind : uint8_t {
   switchUnsupportedFormat,  // the file name is the format's name for the report
   switchTextDropFile,
@@ -266,6 +441,23 @@ void ActOnSwitch(const SwitchRow& row, std::string& switchText) {
 }
 
 }  // namespace
+
+void StripSwitchPrefix(std::string& switchText) {
+  switchText.erase(0, 2);
+  if (!switchText.empty() && switchText[0] == ':') switchText.erase(0, 1);
+}
+
+std::string HallOfFamePath(const std::string& value, const std::string& hofFileName) {
+  if (value.find('.') != std::string::npos) return value;
+  if (!value.empty() && (value.back() == ':' || value.back() == '\\')) return value + hofFileName;
+  return value + "\\" + hofFileName;
+}
+
+void LookupPortSettings() {
+  doorSession.portBase = portBaseTable[doorSession.comIndex];
+  doorSession.irqVector = irqVectorTable[doorSession.irqNumber];
+  doorSession.picMask = picMaskTable[doorSession.irqNumber];
+}
 
 // A text without a switch character is an unknown switch.
 void DispatchSwitch(std::string& switchText, uint16_t position) {
