@@ -4,11 +4,11 @@
 // in the night must not jump the count (a jump would end a waiting door at
 // once). Midnight is found again with mktime when the time passes the next
 // one, or goes back before the last.
-#include "platform/host/host_clock.h"
+#include "platform/host/clock/host_clock.h"
 
 #include <time.h>
 
-#include "platform/host/plain/bios_ticks.h"
+#include "platform/host/clock/plain/bios_ticks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // installed (a minimal system), its name still tells: "en_US.UTF-8". So it
 // does in the static release binary, whose C library loads no locale data:
 // there newlocale gives ASCII for every name, C.UTF-8 included.
-#include "platform/host/host_charset.h"
+#include "platform/host/console/host_charset.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,5 +1,5 @@
 // The console's buffer and its translation for a terminal.
-#include "platform/host/host_console.h"
+#include "platform/host/console/host_console.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/host/host_charset.h"
-#include "platform/host/plain/console_translate.h"
+#include "platform/host/console/host_charset.h"
+#include "platform/host/console/plain/console_translate.h"
 
 namespace {
 

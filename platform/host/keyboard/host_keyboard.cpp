@@ -2,16 +2,16 @@
 // read; the door asks before every platform operation, so the terminal is
 // looked at once a millisecond at most, which no typist outruns. A terminal
 // that hangs up is given up, so that a wait does not wake for it again.
-#include "platform/host/host_keyboard.h"
+#include "platform/host/keyboard/host_keyboard.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/host/host_charset.h"
-#include "platform/host/host_clock.h"
-#include "platform/host/host_terminal_modes.h"
-#include "platform/host/plain/key_decoder.h"
+#include "platform/host/clock/host_clock.h"
+#include "platform/host/console/host_charset.h"
+#include "platform/host/keyboard/plain/key_decoder.h"
+#include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/pc/board.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // in a small receive buffer and enters RBR one byte at a time. On a serial
 // port the modem's lines are the UART's; elsewhere the carrier is the other
 // side still being there and CTS is always up.
-#include "platform/host/host_line.h"
+#include "platform/host/line/host_line.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -16,17 +16,17 @@
 #include <string>
 
 #include "platform/chips/uart_8250.h"
-#include "platform/host/console_wiring.h"
-#include "platform/host/host_clock.h"
-#include "platform/host/host_console.h"
-#include "platform/host/host_settings.h"
-#include "platform/host/host_terminal_modes.h"
-#include "platform/host/plain/idle_watch.h"
-#include "platform/host/plain/open_failure.h"
-#include "platform/host/plain/telnet_filter.h"
-#include "platform/host/plain/tx_queue.h"
-#include "platform/host/socket_line.h"
-#include "platform/host/tty_line.h"
+#include "platform/host/clock/host_clock.h"
+#include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/line/plain/telnet_filter.h"
+#include "platform/host/line/plain/tx_queue.h"
+#include "platform/host/line/socket_line.h"
+#include "platform/host/line/tty_line.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
 

@@ -1,6 +1,6 @@
 // Socket lines: connecting to a listener within a bound, and reads and writes
 // that never wait, by a flag on each call.
-#include "platform/host/socket_line.h"
+#include "platform/host/line/socket_line.h"
 
 #include <errno.h>
 #include <netdb.h>

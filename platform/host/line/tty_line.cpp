@@ -1,6 +1,6 @@
 // Serial ports and ptys: opening the device, and the modem's status and
 // control lines through TIOCMGET, TIOCMBIS and TIOCMBIC.
-#include "platform/host/tty_line.h"
+#include "platform/host/line/tty_line.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

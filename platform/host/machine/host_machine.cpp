@@ -11,14 +11,14 @@
 
 #include <string>
 
-#include "platform/host/console_wiring.h"
-#include "platform/host/host_clock.h"
-#include "platform/host/host_console.h"
-#include "platform/host/host_keyboard.h"
-#include "platform/host/host_line.h"
-#include "platform/host/host_run.h"
-#include "platform/host/host_wait.h"
-#include "platform/host/plain/idle_watch.h"
+#include "platform/host/clock/host_clock.h"
+#include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/keyboard/host_keyboard.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/machine/host_run.h"
+#include "platform/host/machine/host_wait.h"
+#include "platform/host/settings/console_wiring.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
 

@@ -6,17 +6,17 @@
 // waits restores the terminals at once and dies, in case the program is stuck. A fault (SIGSEGV and
 // the like) restores the terminals in the handler and is passed on to the handler that was there
 // before (the sanitizers' in a sanitizer build), or to the default, which ends the program.
-#include "platform/host/host_run.h"
+#include "platform/host/machine/host_run.h"
 
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/host/console_wiring.h"
-#include "platform/host/host_console.h"
-#include "platform/host/host_keyboard.h"
-#include "platform/host/host_line.h"
-#include "platform/host/host_terminal_modes.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/keyboard/host_keyboard.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/terminal/host_terminal_modes.h"
 
 namespace {
 

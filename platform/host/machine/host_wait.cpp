@@ -5,15 +5,15 @@
 // kind: the keyboard and the callers' lines join the same poll(). A door that
 // reads the tick count it read last time with nothing new since is waiting
 // too, for the clock.
-#include "platform/host/host_wait.h"
+#include "platform/host/machine/host_wait.h"
 
 #include <poll.h>
 
-#include "platform/host/host_clock.h"
-#include "platform/host/host_console.h"
-#include "platform/host/host_keyboard.h"
-#include "platform/host/host_line.h"
-#include "platform/host/plain/idle_watch.h"
+#include "platform/host/clock/host_clock.h"
+#include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/keyboard/host_keyboard.h"
+#include "platform/host/line/host_line.h"
 #include "platform/pc/devices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Wiring the local console and the SysOp's keyboard as KELVO_CONSOLE and
 // KELVO_KEYBOARD say: standard output and input unless one is a caller's
 // line, a path opened only when first used, or nothing at all.
-#include "platform/host/console_wiring.h"
+#include "platform/host/settings/console_wiring.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "platform/host/host_console.h"
-#include "platform/host/host_settings.h"
-#include "platform/host/plain/open_failure.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/host/settings/plain/open_failure.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the program reads a KELVO_ variable.
 #pragma once
 
-#include "platform/host/plain/machine_settings.h"
+#include "platform/host/settings/plain/machine_settings.h"
 
 // Read on the first call; the same record afterwards.
 const HostSettings& ReadHostSettings();

@@ -2,7 +2,7 @@
 // in the reverse order with tcsetattr, which is async-signal-safe. Modes are
 // set and restored with TCSANOW: TCSADRAIN could wait without end on a
 // terminal whose other side has stopped reading.
-#include "platform/host/host_terminal_modes.h"
+#include "platform/host/terminal/host_terminal_modes.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,7 +1,7 @@
 // Ticks from seconds and nanoseconds in 64 bits: a whole day in nanoseconds
 // times 1,193,182 would not fit, so seconds and the fraction are scaled
 // apart.
-#include "platform/host/plain/bios_ticks.h"
+#include "platform/host/clock/plain/bios_ticks.h"
 
 #include "platform/machine.h"
 

@@ -1,9 +1,9 @@
 // The console's bytes for a Linux terminal: CP437 text as UTF-8 and the PC's
 // home after a full clear. Sequences follow ECMA-48: ESC [, parameter bytes
 // 30h-3Fh, intermediate bytes 20h-2Fh, a final byte 40h-7Eh.
-#include "platform/host/plain/console_translate.h"
+#include "platform/host/console/plain/console_translate.h"
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 namespace {
 

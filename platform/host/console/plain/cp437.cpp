@@ -1,5 +1,5 @@
 // Code page 437, the character set of the PC's video ROM, from 80h up.
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // parameter bytes 20h-3Fh, one final byte 40h-7Eh. One the table does not
 // know (a key with a modifier, F11) is dropped whole, so that none of its
 // bytes is typed as text.
-#include "platform/host/plain/key_decoder.h"
+#include "platform/host/keyboard/plain/key_decoder.h"
 
 #include <cstring>
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // DO and DONT take one option byte; SB opens a subnegotiation that IAC SE
 // closes; IAC IAC is one data byte FFh. A CR is followed by LF or NUL, and
 // CR NUL means a bare CR.
-#include "platform/host/plain/telnet_filter.h"
+#include "platform/host/line/plain/telnet_filter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A linear buffer rather than a ring, so the whole queue is always one
 // stretch and leaves in one write; the few bytes left by a short write move
 // to the front when room is needed at the end.
-#include "platform/host/plain/tx_queue.h"
+#include "platform/host/line/plain/tx_queue.h"
 
 #include <cstring>
 

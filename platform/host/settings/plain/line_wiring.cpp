@@ -1,6 +1,6 @@
 // The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
 // "unix:PATH", and "telnet:" in front of the three socket forms.
-#include "platform/host/plain/line_wiring.h"
+#include "platform/host/settings/plain/line_wiring.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // KELVO_COM1 to KELVO_COM4, KELVO_CONSOLE, KELVO_KEYBOARD, KELVO_HANGUP_FILE.
-#include "platform/host/plain/machine_settings.h"
+#include "platform/host/settings/plain/machine_settings.h"
 
 const char* const settingNameTable[settingCount] = {
     "KELVO_COM1",    "KELVO_COM2",     "KELVO_COM3",        "KELVO_COM4",

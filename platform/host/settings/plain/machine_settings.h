@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/plain/line_wiring.h"
+#include "platform/host/settings/plain/line_wiring.h"
 
 enum SettingIndex : uint8_t {
   settingCom1,
