@@ -152,6 +152,9 @@ enum BiosDataOffset : uint16_t {
   biosTickCount = 0x006C,
 };
 
+// The BIOS restarts its tick count here at midnight (1800B0h).
+constexpr uint32_t ticksPerDay = 1573040;
+
 // ---------------------------------------------------------------- idling
 // A poll loop says where its wait next decides something by the clock: the
 // tick count at which its limit is reached (the bell, the time-out, the end

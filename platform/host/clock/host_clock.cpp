@@ -1,0 +1,101 @@
+// The tick count runs on CLOCK_MONOTONIC from the time of day at the start:
+// a PC's timer counts real time and knows nothing of the clock being set, so
+// neither an NTP step nor a sysop's date -s may move it (a step back would
+// read as a midnight crossed, a step forward as time gone by; either ends a
+// waiting door at once), nor daylight saving in the night. The wall clock is
+// read once, for the time after the last local midnight; mktime gives each
+// local day's length, so that the count starts again at the real midnight.
+#include "platform/host/clock/host_clock.h"
+
+#include <time.h>
+
+#include "platform/host/clock/plain/bios_ticks.h"
+
+namespace {
+
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+
+struct HostDay {
+  bool anchored = false;
+  struct tm start = {};  // the local date at the start
+  int daysLater = 0;     // of the day that day holds
+  TickDay day;
+};
+
+HostDay hostDay;
+
+int64_t SteadyNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec;
+}
+
+time_t LocalMidnight(const struct tm& day, int daysLater) {
+  struct tm midnight = day;
+  midnight.tm_mday += daysLater;
+  midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+  midnight.tm_isdst = -1;
+  return mktime(&midnight);
+}
+
+// A zone whose midnight is skipped gives mktime's nearest time instead.
+int64_t DayLength(const struct tm& start, int daysLater) {
+  time_t length = LocalMidnight(start, daysLater + 1) - LocalMidnight(start, daysLater);
+  return static_cast<int64_t>(length > 3600 ? length : 3600) * nanosecondsPerSecond;
+}
+
+void Anchor() {
+  struct timespec wall;
+  clock_gettime(CLOCK_REALTIME, &wall);
+  int64_t steady = SteadyNow();
+  localtime_r(&wall.tv_sec, &hostDay.start);
+  time_t lastMidnight = LocalMidnight(hostDay.start, 0);
+  if (lastMidnight > wall.tv_sec) lastMidnight = wall.tv_sec;
+  uint64_t since =
+      static_cast<uint64_t>(wall.tv_sec - lastMidnight) * nanosecondsPerSecond + wall.tv_nsec;
+  int64_t length = DayLength(hostDay.start, 0);
+  if (static_cast<int64_t>(since) >= length) length = static_cast<int64_t>(since) + 1;
+  hostDay.day = TickDayAt(steady, since, length);
+  hostDay.anchored = true;
+}
+
+struct Now {
+  uint64_t since;      // ns after local midnight
+  uint64_t dayLength;  // ns
+};
+
+Now SinceMidnight() {
+  if (!hostDay.anchored) Anchor();
+  int64_t steady = SteadyNow();
+  while (TickDayOver(hostDay.day, steady)) {
+    TickNextDay(hostDay.day, DayLength(hostDay.start, ++hostDay.daysLater));
+  }
+  return Now{TickDaySince(hostDay.day, steady), static_cast<uint64_t>(hostDay.day.length)};
+}
+
+int RoundedUpMilliseconds(uint64_t nanoseconds) {
+  return static_cast<int>((nanoseconds + 999999) / 1000000);
+}
+
+}  // namespace
+
+uint32_t HostTicks() {
+  Now now = SinceMidnight();
+  return BiosTicksSinceMidnight(now.since / nanosecondsPerSecond,
+                                static_cast<uint32_t>(now.since % nanosecondsPerSecond));
+}
+
+int HostMillisecondsToNextTick() {
+  Now now = SinceMidnight();
+  return RoundedUpMilliseconds(NanosecondsToNextTick(
+      now.since / nanosecondsPerSecond, static_cast<uint32_t>(now.since % nanosecondsPerSecond)));
+}
+
+int HostMillisecondsToTick(uint32_t tick) {
+  Now now = SinceMidnight();
+  return RoundedUpMilliseconds(NanosecondsToTick(now.since, now.dayLength, tick));
+}
+
+uint64_t HostSteadyMilliseconds() {
+  return static_cast<uint64_t>(SteadyNow() / 1000000);
+}
