@@ -21,6 +21,7 @@
 #include "platform/host/host_settings.h"
 #include "platform/host/host_terminal_modes.h"
 #include "platform/host/plain/idle_watch.h"
+#include "platform/host/plain/modem_control.h"
 #include "platform/host/plain/open_failure.h"
 #include "platform/host/plain/telnet_filter.h"
 #include "platform/host/plain/tx_queue.h"
@@ -39,8 +40,6 @@ bool anyConnected = false;    // until then there is nothing to look at, nor a c
 // leaves the rest unsent.
 constexpr int endWaitMs = 1000;
 
-enum McrBit : uint8_t { mcrDtr = 0x01, mcrRts = 0x02 };
-
 // One descriptor of a line and what the door changed on it.
 struct LineEnd {
   int fd = -1;
@@ -56,8 +55,7 @@ struct HostLine {
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
   bool serialPort = false;
   bool telnet = false;
-  bool dtr = true;  // as the board left the line
-  bool rts = true;
+  ModemControl modem;
   LineEnd in, out;  // the same descriptor twice for a socket or a terminal
   TelnetFilter filter;
   TxQueue tx;
@@ -276,16 +274,12 @@ void HangUpLine(HostLine& line) {
 
 void SetModemControl(HostLine& line, uint8_t mcr) {
   if (!line.connected) return;
-  bool dtr = (mcr & mcrDtr) != 0;
-  bool rts = (mcr & mcrRts) != 0;
-  if (dtr == line.dtr && rts == line.rts) return;
-  bool dtrDropped = line.dtr && !dtr;
-  line.dtr = dtr;
-  line.rts = rts;
+  ModemControlChange change = ModemControlWritten(line.modem, mcr);
+  if (!change.setLines) return;
   if (line.serialPort) {
-    if (dtrDropped) WriteQueuedWithin(line, endWaitMs);
-    TtySetModemControl(line.in.fd, dtr, rts);
-  } else if (dtrDropped && Usable(line)) {
+    if (change.dtrDropped) WriteQueuedWithin(line, endWaitMs);
+    TtySetModemControl(line.in.fd, change.dtr, change.rts);
+  } else if (change.dtrDropped && Usable(line)) {
     HangUpLine(line);
   }
 }
