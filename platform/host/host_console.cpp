@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/host_charset.h"
+#include "platform/host/host_run.h"
 #include "platform/host/plain/console_translate.h"
 
 namespace {
@@ -20,12 +21,12 @@ struct HostConsole {
   ConsoleTranslation translation;
   std::string pending;
   bool failed = false;  // a write failed, not yet reported
+  bool given = false;   // given up at the end: its reader stalled when a signal came
 };
 
 HostConsole console;
 
-// A descriptor left non-blocking by whoever opened it: wait until it takes
-// more.
+// A descriptor that takes nothing now: wait until it takes more.
 bool WaitUntilWritable(int fd) {
   struct pollfd writable = {fd, POLLOUT, 0};
   return poll(&writable, 1, -1) >= 0 || errno == EINTR;
@@ -33,16 +34,24 @@ bool WaitUntilWritable(int fd) {
 
 }  // namespace
 
-bool HostWriteAll(int fd, std::string_view bytes) {
+WriteResult HostWriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
+    // A blocking write cut short, or one that would wait, while a signal asks
+    // for the end: the reader has stalled, and the end must not wait for it.
+    if (done > 0 && HostEndSignalled()) return writeCutShort;
     ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (HostEndSignalled()) return writeCutShort;
+      if (errno == EINTR || WaitUntilWritable(fd)) continue;
+    }
+    return writeFailed;
   }
-  return true;
+  return writeDone;
 }
 
 void HostConsoleStart(int fd) {
@@ -58,14 +67,17 @@ int HostConsoleFd() {
   return console.fd;
 }
 
+// A console given up takes everything from then on, as one nowhere does.
 void HostConsoleWritePending() {
   if (console.pending.empty()) return;
-  if (!HostWriteAll(console.fd, console.pending)) console.failed = true;
+  WriteResult result = console.given ? writeDone : HostWriteAll(console.fd, console.pending);
+  if (result == writeFailed) console.failed = true;
+  if (result == writeCutShort) console.given = true;
   console.pending.clear();
 }
 
 bool HostConsoleOut(std::string_view bytes) {
-  if (console.fd < 0) return true;
+  if (console.fd < 0 || console.given) return true;
   TranslateConsoleBytes(console.translation, bytes, console.pending);
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();

@@ -4,6 +4,7 @@
 // buffered and leaves in few writes: on a flush, before a wait, at the end.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // The console is fd from now on. Whether it is a terminal, and a UTF-8 one,
@@ -25,6 +26,10 @@ bool HostConsoleFlush();
 // next HostConsoleOut or HostConsoleFlush to report.
 void HostConsoleWritePending();
 
+enum WriteResult : uint8_t { writeDone, writeFailed, writeCutShort };
+
 // Writes all of bytes to fd, going on after interruptions and partial
-// writes; false on failure.
-bool HostWriteAll(int fd, std::string_view bytes);
+// writes, and waiting while fd takes nothing, until a signal asks for the end:
+// then what is left is not written (writeCutShort), so that one stalled
+// reader cannot hold the door. writeFailed when a write failed.
+WriteResult HostWriteAll(int fd, std::string_view bytes);

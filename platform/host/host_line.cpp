@@ -18,6 +18,7 @@
 #include "platform/host/console_wiring.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
+#include "platform/host/host_run.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_terminal_modes.h"
 #include "platform/host/plain/idle_watch.h"
@@ -83,13 +84,16 @@ void LineGone(HostLine& line) {
 
 // Where the console is nowhere (standard output is the line), the report
 // goes to standard error.
-[[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
-  std::string text = ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason;
+[[noreturn]] void FailSetting(const std::string& text, int dosCode) {
   HostConsoleOpenWhenUsed();
   if (HostConsoleFd() < 0 || !MachineConsoleOut(text + "\r\n") || !MachineConsoleFlush()) {
     MachineReportError(text);
   }
   RunTimeError(dosCode);
+}
+
+[[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
+  FailSetting(ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason, dosCode);
 }
 
 [[noreturn]] void FailOpenErrno(const HostLine& line, int err) {
@@ -138,10 +142,18 @@ void OpenWiring(HostLine& line, const LineWiring& wiring) {
       TakeOwn(line, fd, false);
       return;
     case lineStdio:
+      // Held on /dev/null since the start: no caller is there.
+      if (HostFdClosedAtStart(STDIN_FILENO)) {
+        FailOpen(line, "standard input is closed", dosInvalidHandle);
+      }
+      if (HostFdClosedAtStart(STDOUT_FILENO)) {
+        FailOpen(line, "standard output is closed", dosInvalidHandle);
+      }
       TakeInherited(line, line.in, STDIN_FILENO);
       TakeInherited(line, line.out, STDOUT_FILENO);
       return;
     case lineFd:
+      if (HostFdClosedAtStart(wiring.fd)) FailOpenErrno(line, EBADF);
       TakeInherited(line, line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
@@ -155,6 +167,9 @@ void OpenWiring(HostLine& line, const LineWiring& wiring) {
   }
   if (fd < 0) FailOpen(line, reason, DosCodeForOpenErrno(err));
   TakeOwn(line, fd, true);
+  // Accepted, then reset at once: the caller was there and left, as one who
+  // leaves a moment later does.
+  line.gone = err != 0;
 }
 
 bool SameTerminal(int a, int b) {
@@ -163,9 +178,46 @@ bool SameTerminal(int a, int b) {
                     first.st_rdev == second.st_rdev);
 }
 
+// The hang-up file is a flag that the board watches for: a regular file,
+// created when missing. Anything else there is refused (a FIFO would hold
+// F9's open until someone read it), and so is a link: a link in a directory
+// that others may write would have the door, often root, create a file
+// wherever it points. Empty when the file can be made, else why not.
+std::string HangupFileProblem(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+  return S_ISLNK(status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
+}
+
+// Found when the line opens, before anything is drawn, as a line that cannot
+// be opened is.
+void CheckHangupFile() {
+  const std::string& path = ReadHostSettings().hangupFile;
+  if (path.empty()) return;
+  std::string problem = HangupFileProblem(path);
+  if (!problem.empty())
+    FailSetting(SettingText(settingHangupFile, path) + ": " + problem, dosAccessDenied);
+}
+
+// F9's request to the board. The file can have been replaced since the line
+// opened: the open never waits and never follows a link, and what it opened
+// must be a regular file. A failure is reported, and the door ends as F9 ends.
+void CreateHangupFile(const std::string& path) {
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  std::string problem = fd < 0 ? strerror(errno) : "";
+  struct stat status;
+  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+    problem = "not a regular file";
+  if (fd >= 0) close(fd);
+  if (fd < 0 && errno == ELOOP) problem = HangupFileProblem(path);
+  if (!problem.empty()) MachineReportError(SettingText(settingHangupFile, path) + ": " + problem);
+}
+
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
   const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
+  CheckHangupFile();
   OpenWiring(line, wiring);
   line.telnet = wiring.telnet;
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
@@ -264,10 +316,7 @@ void HangUpLine(HostLine& line) {
     line.in.fd = line.out.fd = -1;
   }
   const std::string& hangupFile = ReadHostSettings().hangupFile;
-  if (!hangupFile.empty()) {
-    int fd = open(hangupFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) close(fd);
-  }
+  if (!hangupFile.empty()) CreateHangupFile(hangupFile);
   line.hungUp = true;
   IdleNews(idleWatch);
 }

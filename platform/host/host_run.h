@@ -8,11 +8,20 @@
 // takes effect; later calls return at once.
 void HostStart();
 
-// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
-// program here, in order, with that signal. SIGHUP drops the carrier of the
-// open lines, or ends the program in order with exit code 0 when none is
+// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT, and every
+// other whose default ends the process: SIGUSR1, SIGALRM, SIGXCPU, ...) ends
+// the program here, in order, with that signal. SIGHUP drops the carrier of
+// the open lines, or ends the program in order with exit code 0 when none is
 // open.
 void HostCheckSignals();
+
+// A signal has asked for the end (SIGHUP included): a write that waits for a
+// slow reader gives up instead of holding the end.
+bool HostEndSignalled();
+
+// fd (0, 1 or 2) was closed when the program started; it is held on
+// /dev/null since.
+bool HostFdClosedAtStart(int fd);
 
 // Ends the program with exitCode.
 [[noreturn]] void HostEnd(int exitCode);
