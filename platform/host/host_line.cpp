@@ -205,12 +205,16 @@ void CheckHangupFile() {
 void CreateHangupFile(const std::string& path) {
   int fd =
       open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  std::string problem = fd < 0 ? strerror(errno) : "";
+  int err = errno;
+  std::string problem;
   struct stat status;
-  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
-    problem = "not a regular file";
-  if (fd >= 0) close(fd);
-  if (fd < 0 && errno == ELOOP) problem = HangupFileProblem(path);
+  if (fd >= 0) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "not a regular file";
+    close(fd);
+  } else {
+    problem = HangupFileProblem(path);  // a FIFO with no reader (ENXIO), a link (ELOOP)
+    if (problem.empty()) problem = strerror(err);
+  }
   if (!problem.empty()) MachineReportError(SettingText(settingHangupFile, path) + ": " + problem);
 }
 
