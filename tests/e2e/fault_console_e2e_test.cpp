@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/fault_runs.h"
@@ -104,14 +106,26 @@ TEST(ConsoleFaults, ClosedDescriptorsAndAConsoleThatCannotBeWritten) {
   };
   int nullFd = OpenDevice("/dev/null", O_RDWR);
   int fullFd = OpenDevice("/dev/full", O_WRONLY);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string node = MakeNode(c.node);
+  // All at once: each fatal report pauses for its five seconds.
+  std::vector<std::string> nodes;
+  std::vector<e2e::KelvoRun> runs(std::size(cases));
+  std::vector<std::thread> threads;
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    const Case& c = cases[at];
+    nodes.push_back(MakeNode(c.node));
     e2e::Environment environment;
     if (c.stdioLine) environment.push_back({"KELVO_COM1", "stdio"});
-    e2e::KelvoRun run =
-        e2e::RunKelvoOn(node, environment, StandardFd(c.in, nullFd, fullFd),
-                        StandardFd(c.out, nullFd, fullFd), StandardFd(c.err, nullFd, fullFd));
+    threads.emplace_back([&, at, environment, node = nodes.back()] {
+      runs[at] =
+          e2e::RunKelvoOn(node, environment, StandardFd(c.in, nullFd, fullFd),
+                          StandardFd(c.out, nullFd, fullFd), StandardFd(c.err, nullFd, fullFd));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    const Case& c = cases[at];
+    e2e::KelvoRun& run = runs[at];
+    SCOPED_TRACE(c.what);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.errors.starts_with(c.errors)) << testing::PrintToString(run.errors);
     if (c.records < 0) {
@@ -122,7 +136,7 @@ TEST(ConsoleFaults, ClosedDescriptorsAndAConsoleThatCannotBeWritten) {
           << testing::PrintToString(run.files["KELVOERR.LOG"]);
       EXPECT_EQ(static_cast<int>(records.size()), c.records);
     }
-    e2e::RemoveNodeDirectory(node);
+    e2e::RemoveNodeDirectory(nodes[at]);
   }
   close(nullFd);
   close(fullFd);
