@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host/plain/modem_control.h"
+#include "platform/host/line/plain/modem_control.h"
 
 namespace {
 

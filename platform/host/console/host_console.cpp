@@ -1,0 +1,96 @@
+// The console's buffer and its translation for a terminal.
+#include "platform/host/console/host_console.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/console/host_charset.h"
+#include "platform/host/console/plain/console_translate.h"
+
+namespace {
+
+// A whole milestone screen in UTF-8 is about 5 KB.
+constexpr size_t consoleBufferBytes = 16384;
+
+struct HostConsole {
+  int fd = -1;
+  ConsoleTranslation translation;
+  std::string pending;
+  bool failed = false;  // a write failed, not yet reported
+  bool given = false;   // given up at the end: its reader stalled when a signal came
+};
+
+HostConsole console;
+volatile sig_atomic_t endRequested = 0;
+
+// A descriptor that takes nothing now: wait until it takes more.
+bool WaitUntilWritable(int fd) {
+  struct pollfd writable = {fd, POLLOUT, 0};
+  return poll(&writable, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+void HostConsoleEndRequested() {
+  endRequested = 1;
+}
+
+WriteResult HostWriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    // A blocking write cut short, or one that would wait, while a signal asks
+    // for the end: the reader has stalled, and the end must not wait for it.
+    if (done > 0 && endRequested) return writeCutShort;
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (endRequested) return writeCutShort;
+      if (errno == EINTR || WaitUntilWritable(fd)) continue;
+    }
+    return writeFailed;
+  }
+  return writeDone;
+}
+
+void HostConsoleStart(int fd) {
+  console.fd = fd;
+  bool terminal = isatty(fd) == 1;
+  console.translation = ConsoleTranslation{};
+  console.translation.toUtf8 = terminal && HostCharsetIsUtf8();
+  console.translation.homeAfterClear = terminal;
+  console.pending.reserve(consoleBufferBytes);
+}
+
+int HostConsoleFd() {
+  return console.fd;
+}
+
+// A console given up takes everything from then on, as one nowhere does.
+void HostConsoleWritePending() {
+  if (console.pending.empty()) return;
+  WriteResult result = console.given ? writeDone : HostWriteAll(console.fd, console.pending);
+  if (result == writeFailed) console.failed = true;
+  if (result == writeCutShort) console.given = true;
+  console.pending.clear();
+}
+
+bool HostConsoleOut(std::string_view bytes) {
+  if (console.fd < 0 || console.given) return true;
+  TranslateConsoleBytes(console.translation, bytes, console.pending);
+  if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
+  return HostConsoleFlush();
+}
+
+bool HostConsoleFlush() {
+  HostConsoleWritePending();
+  bool written = !console.failed;
+  console.failed = false;
+  return written;
+}

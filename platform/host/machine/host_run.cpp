@@ -1,0 +1,187 @@
+// Ends come in three kinds. The door's own (DosExit, RunTimeError, a fatal
+// report) and a return from main run the full end: the console's and the
+// lines' queues out, the terminals and lines restored. A terminating signal
+// is only noted by its handler and ends the program at the next platform
+// operation or when a wait wakes, where the full end is safe to run; a second one while the first
+// waits restores the terminals at once and dies, in case the program is stuck. A fault (SIGSEGV and
+// the like) restores the terminals in the handler and is passed on to the handler that was there
+// before (the sanitizers' in a sanitizer build), or to the default, which ends the program.
+#include "platform/host/machine/host_run.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/host/console/host_console.h"
+#include "platform/host/keyboard/host_keyboard.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/terminal/host_terminal_modes.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum SignalKind : uint8_t {
+  endSignal,     // ends the program in order, at the next safe point
+  hangupSignal,  // the caller hung up: the carrier drops (an end without a line)
+  faultSignal,   // the program cannot go on: restore and pass it on
+  ignoredSignal  // never ends the program
+};
+
+struct HandledSignal {
+  int number;
+  SignalKind kind;
+};
+
+// Every signal whose default ends the process is here, so that no end leaves
+// a terminal passing bytes through: the board's requests to stop and the
+// timers' and limits' signals end in order like SIGTERM; the real-time ones
+// (not in the table, numbered at run time) too. SIGPIPE is a write to a
+// console or line that went away, and SIGXFSZ a file grown past the board's
+// ulimit -f: both are ignored, so that the write fails and the door reports
+// it (EFBIG is a full disk).
+constexpr HandledSignal handledSignalTable[] = {
+    {SIGTERM, endSignal},     {SIGINT, endSignal},    {SIGQUIT, endSignal},
+    {SIGUSR1, endSignal},     {SIGUSR2, endSignal},   {SIGALRM, endSignal},
+    {SIGVTALRM, endSignal},   {SIGPROF, endSignal},   {SIGPOLL, endSignal},
+    {SIGXCPU, endSignal},     {SIGPWR, endSignal},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, endSignal},
+#endif
+    {SIGHUP, hangupSignal},   {SIGSEGV, faultSignal}, {SIGBUS, faultSignal},
+    {SIGFPE, faultSignal},    {SIGILL, faultSignal},  {SIGABRT, faultSignal},
+    {SIGSYS, faultSignal},    {SIGTRAP, faultSignal}, {SIGPIPE, ignoredSignal},
+    {SIGXFSZ, ignoredSignal},
+};
+
+bool KindOf(int number, SignalKind& kind) {
+  for (const HandledSignal& row : handledSignalTable) {
+    if (row.number != number) continue;
+    kind = row.kind;
+    return true;
+  }
+  if (number < SIGRTMIN || number > SIGRTMAX) return false;
+  kind = endSignal;
+  return true;
+}
+
+struct sigaction previousActionTable[NSIG];  // by signal number
+bool started = false;
+volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t hangupPending = 0;
+bool hangupTaken = false;
+bool hangupEnd = false;  // a SIGHUP came before any line was open
+
+[[noreturn]] void DieBySignal(int number) {
+  signal(number, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(number);
+  _exit(128 + number);  // the signal is ignored by default: end anyway
+}
+
+void OnSignal(int number) {
+  SignalKind kind = ignoredSignal;
+  if (!KindOf(number, kind)) return;
+  switch (kind) {
+    case endSignal:
+      if (pendingSignal == 0) {
+        pendingSignal = number;
+        HostConsoleEndRequested();
+        return;
+      }
+      RestoreTerminalModes();
+      DieBySignal(number);
+    case hangupSignal:
+      hangupPending = 1;
+      HostConsoleEndRequested();
+      return;
+    case faultSignal:
+      RestoreTerminalModes();
+      sigaction(number, &previousActionTable[number], nullptr);
+      raise(number);  // delivered with the previous action on return
+      return;
+    case ignoredSignal:
+      return;
+  }
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait wakes to act on the signal
+  for (int number = 1; number < NSIG; ++number) {
+    SignalKind kind = ignoredSignal;
+    if (!KindOf(number, kind)) continue;
+    if (kind == ignoredSignal) {
+      signal(number, SIG_IGN);
+      continue;
+    }
+    struct sigaction& previous = previousActionTable[number];
+    sigaction(number, nullptr, &previous);
+    // A signal the parent ignores (nohup's SIGHUP) stays ignored.
+    if (kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+// What every end does, in order: the console's queue and the lines' out,
+// then the modes back.
+void EndSteps() {
+  HostConsoleWritePending();
+  HostLinesEnd();
+  RestoreTerminalModes();
+}
+
+// A return from main: the console's last bytes, not yet written, may fail too.
+void EndOfMain() {
+  if (!HostConsoleFlush()) RunTimeError(dosWriteFault);
+  EndSteps();
+}
+
+// SIGHUP is the caller hanging up. With a line open the door sees its
+// carrier drop and ends through its own report. Before the door reaches its
+// line (while the session is set up, a fatal report's pause included) there
+// is no report to make: the program ends in order with exit code 0, as the
+// door ends on a lost carrier, not by the signal, which would tell the board
+// the door crashed.
+void TakeHangup() {
+  hangupTaken = true;
+  if (HostLinesOpen()) {
+    HostLinesHangUpSignalled();
+  } else {
+    hangupEnd = true;
+  }
+}
+
+}  // namespace
+
+void HostStart() {
+  if (started) return;
+  started = true;
+  InstallSignalHandlers();
+  atexit(EndOfMain);
+  HostConsoleStartAsSet();
+  HostKeyboardStart(HostKeyboardFdFromSettings());
+  HostLinesStart();
+}
+
+void HostCheckSignals() {
+  if (hangupPending != 0 && !hangupTaken) TakeHangup();
+  int number = pendingSignal;
+  if (number == 0) {
+    if (!hangupEnd) return;
+    if (!HostConsoleFlush()) RunTimeError(dosWriteFault);
+    HostEnd(0);
+  }
+  EndSteps();
+  DieBySignal(number);
+}
+
+void HostEnd(int exitCode) {
+  EndSteps();
+  _exit(exitCode);
+}
