@@ -29,6 +29,8 @@ constexpr const char* configDefaultTable[] = {
 };
 static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
 
+}  // namespace
+
 // Each default goes into the line just after the last one held, so an empty
 // line that the file does hold keeps its empty text.
 void ApplyConfigDefaults() {
@@ -41,8 +43,6 @@ void ApplyConfigDefaults() {
     ++line;
   }
 }
-
-}  // namespace
 
 bool ReadLogOnCount() {
   DosTextFile file;
@@ -63,6 +63,12 @@ bool ReadLogOnCount() {
 }
 
 bool ReadConfiguration() {
+  if (!ReadConfigurationLines()) return false;
+  ApplyConfigDefaults();
+  return true;
+}
+
+bool ReadConfigurationLines() {
   for (std::string& line : announcer.configLines) line.clear();
   announcer.configLineCount = 0;
   DosTextFile file;
@@ -74,7 +80,5 @@ bool ReadConfiguration() {
     if (TextReadLine(file, line, configLineMax) != dosOk) readable = false;
   }
   TextClose(file);
-  if (!readable) return false;
-  ApplyConfigDefaults();
-  return true;
+  return readable;
 }

@@ -92,8 +92,12 @@ void DrawScreen() {
 
 }  // namespace
 
-void ShowMilestoneScreen() {
+void StartDoorKit() {
   InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
+}
+
+void ShowMilestoneScreen() {
+  StartDoorKit();
   AnnounceMilestone();
 }
 
