@@ -194,6 +194,9 @@ bool SameTerminal(int a, int b) {
 
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
+  // A console that cannot be opened ends the door before the caller gets a
+  // byte, not after the first one.
+  HostConsoleOpenWhenUsed();
   const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
   OpenFailure failure = OpenWiring(line, wiring);
   if (failure.dosCode != dosOk) FailOpen(line, failure);
