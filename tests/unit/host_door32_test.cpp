@@ -14,7 +14,7 @@ TEST(HostDoor32, LinesAsBoardsWriteThem) {
     std::string kind, handle;
     int lines;
   } cases[] = {
-      {"CR LF", "2\r\n5\r\n38400\r\n", "2", "5", 2},
+      {"CR LF", "2\r\n5\r\n", "2", "5", 2},
       {"LF", "2\n5\n", "2", "5", 2},
       {"lone CR", "1\r7\r", "1", "7", 2},
       {"blanks around", " 2 \t\r\n  12\r\n", "2", "12", 2},
@@ -27,6 +27,7 @@ TEST(HostDoor32, LinesAsBoardsWriteThem) {
        "5\r\n",
        "2", "", 1},
       {"one line, no end", "0", "0", "", 1},
+      {"line 3, the baud", "2\n5\n 38400 \nBBS\n", "2", "5", 3},
       {"empty", "", "", "", 0},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@ namespace {
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
 constexpr int kindLine = 1;
 constexpr int handleLine = 2;
+constexpr int baudLine = 3;
 
 std::string Trimmed(std::string_view text) {
   size_t first = text.find_first_not_of(" \t");
@@ -35,12 +36,14 @@ bool Fail(Door32Problem& problem, int line, const std::string& value, const std:
 
 }  // namespace
 
+const char* const door32KindReason = "is no kind of line (0 local, 1 serial, 2 telnet)";
+
 Door32Sys ReadDoor32Text(std::string_view text) {
   if (text.substr(0, utf8Bom.size()) == utf8Bom) text.remove_prefix(utf8Bom.size());
   text = text.substr(0, text.find('\x1A'));
   Door32Sys file;
-  std::string* target[] = {&file.kindText, &file.handleText};
-  while (!text.empty() && file.lines < handleLine) {
+  std::string* target[] = {&file.kindText, &file.handleText, &file.baudText};
+  while (!text.empty() && file.lines < baudLine) {
     size_t end = text.find_first_of("\r\n");
     *target[file.lines++] = Trimmed(text.substr(0, end));
     if (end == std::string_view::npos) break;
@@ -48,6 +51,12 @@ Door32Sys ReadDoor32Text(std::string_view text) {
     text.remove_prefix(next);
   }
   return file;
+}
+
+int Door32Kind(const Door32Sys& file) {
+  long kind = -1;
+  if (file.lines < kindLine || !WholeNumber(file.kindText, kind) || kind < 0 || kind > 2) return -1;
+  return static_cast<int>(kind);
 }
 
 int Door32HandleNumber(const Door32Sys& file) {
@@ -58,10 +67,9 @@ int Door32HandleNumber(const Door32Sys& file) {
 
 bool Door32Wiring(const Door32Sys& file, const Door32Handle& handle, bool telnet,
                   LineWiring& wiring, Door32Problem& problem) {
-  long kind = -1;
-  if (!WholeNumber(file.kindText, kind) || kind < 0 || kind > 2) {
-    return Fail(problem, kindLine, file.kindText,
-                "is no kind of line (0 local, 1 serial, 2 telnet)");
+  int kind = Door32Kind(file);
+  if (kind < 0) {
+    return Fail(problem, kindLine, file.kindText, door32KindReason);
   }
   wiring = LineWiring{};
   wiring.telnet = telnet;

@@ -9,12 +9,14 @@
 #include "platform/host/plain/line_wiring.h"
 
 constexpr const char* door32SysName = "DOOR32.SYS";
+extern const char* const door32KindReason;
 
-// Lines 1 and 2 as the file holds them, blanks around them taken off.
+// Lines 1 to 3 as the file holds them, blanks around them taken off.
 struct Door32Sys {
   std::string kindText;
   std::string handleText;
-  int lines = 0;  // how many lines the file has, up to 2
+  std::string baudText;
+  int lines = 0;  // how many lines the file has, up to 3
 };
 
 // The file's text: CR LF, a lone LF or a lone CR end a line, a Ctrl-Z ends
@@ -33,6 +35,9 @@ struct Door32Problem {
   std::string value;
   std::string reason;
 };
+
+// Line 1 as a kind of line: 0 local, 1 serial, 2 telnet; -1 for anything else.
+int Door32Kind(const Door32Sys& file);
 
 // The descriptor line 2 names, or -1 when it names none.
 int Door32HandleNumber(const Door32Sys& file);
