@@ -6,6 +6,7 @@
 #include <string>
 
 #include "announcer/announcer.h"
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/init_door.h"
 #include "doorkit/terminal/terminal.h"
@@ -92,12 +93,8 @@ void DrawScreen() {
 
 }  // namespace
 
-void StartDoorKit() {
-  InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
-}
-
 void ShowMilestoneScreen() {
-  StartDoorKit();
+  InitKelvoDoor();
   AnnounceMilestone();
 }
 

@@ -4,9 +4,6 @@
 
 [[noreturn]] void ShowMilestoneScreen();
 
-// The door kit's start for this door: InitDoor reads SFDoors.Dat.
-void StartDoorKit();
-
 // The screen for the session InitDoor has set up: opens the port, draws,
 // waits for a key, closes the port and ends the program.
 [[noreturn]] void AnnounceMilestone();

@@ -13,11 +13,12 @@
 
 #include "announcer/announcer.h"
 #include "announcer/announcer_flow.h"
-#include "announcer/milestone_screen.h"
+#include "announcer/kit_identity.h"
 #include "companions/check/file_facts.h"
 #include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
+#include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/console_wiring.h"
 #include "platform/host/door32_line.h"
@@ -147,11 +148,11 @@ void CheckConfiguration(bool countRead) {
 }
 
 struct FatalReport {
-  uint8_t code;
+  FatalCode code;
   std::string message;
 };
 
-void ThrowFatalReport(uint8_t code, const std::string& message) {
+void ThrowFatalReport(FatalCode code, const std::string& message) {
   throw FatalReport{code, message};
 }
 
@@ -162,7 +163,7 @@ bool CheckSession() {
   LookAt("SFDoors.Dat", facts);
   SetFatalReportHook(ThrowFatalReport);
   try {
-    StartDoorKit();
+    InitKelvoDoor();
   } catch (const FatalReport& report) {
     SetFatalReportHook(nullptr);
     Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "companions/check/node_check.h"
+#include "kelvo_version.h"
 
 namespace {
 
