@@ -20,11 +20,11 @@
 #include "doorkit/session.h"
 #include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
-#include "platform/host/console_wiring.h"
-#include "platform/host/door32_line.h"
-#include "platform/host/host_line.h"
-#include "platform/host/host_run.h"
-#include "platform/host/host_settings.h"
+#include "platform/host/line/door32_line.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/machine/host_run.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/host_settings.h"
 
 namespace {
 

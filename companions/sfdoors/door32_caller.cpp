@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/plain/door32_sys.h"
+#include "platform/host/settings/plain/door32_sys.h"
 
 namespace {
 
