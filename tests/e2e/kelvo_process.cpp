@@ -126,7 +126,7 @@ std::string KelvoProgram(const Environment& environment) {
 }
 
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd) {
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments) {
   // Everything the child needs is built before fork: it only calls
   // async-signal-safe functions.
   std::vector<std::string> entries = KelvoEnvironment(environment);
@@ -134,7 +134,10 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = KelvoProgram(environment);
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   StartedKelvo kelvo;
   kelvo.pid = fork();
@@ -155,7 +158,7 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
         _exit(126);
       }
     }
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   // Through syscall: glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
@@ -190,16 +193,18 @@ ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point
 }
 
 KelvoRun RunKelvo(const std::string& directory, const Environment& environment,
-                  std::chrono::seconds limit) {
+                  std::chrono::seconds limit, const std::vector<std::string>& arguments) {
   int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (input < 0) ADD_FAILURE() << "cannot open /dev/null: " << strerror(errno);
-  KelvoRun run = RunKelvoOn(directory, environment, input, capturedFd, capturedFd, limit);
+  KelvoRun run =
+      RunKelvoOn(directory, environment, input, capturedFd, capturedFd, limit, arguments);
   if (input >= 0) close(input);
   return run;
 }
 
 KelvoRun RunKelvoOn(const std::string& directory, const Environment& environment, int inputFd,
-                    int outputFd, int errorFd, std::chrono::seconds limit) {
+                    int outputFd, int errorFd, std::chrono::seconds limit,
+                    const std::vector<std::string>& arguments) {
   KelvoRun run;
   auto deadline = std::chrono::steady_clock::now() + limit;
   int output[2] = {-1, -1}, errors[2] = {-1, -1};
@@ -210,7 +215,7 @@ KelvoRun RunKelvoOn(const std::string& directory, const Environment& environment
   }
   StartedKelvo kelvo =
       StartKelvo(directory, environment, inputFd, outputFd == capturedFd ? output[1] : outputFd,
-                 errorFd == capturedFd ? errors[1] : errorFd);
+                 errorFd == capturedFd ? errors[1] : errorFd, arguments);
   for (int fd : {output[1], errors[1]}) {
     if (fd >= 0) close(fd);
   }
