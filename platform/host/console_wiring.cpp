@@ -24,13 +24,14 @@ bool consolePathPending = false;
 
 // A FIFO is opened without waiting for its reader; once open, writes wait for
 // it as they would for a slow console.
-int OpenConsolePath(const std::string& path) {
+int OpenConsolePath(const HostSettings& settings) {
+  const std::string& path = settings.console;
   struct stat status;
   bool fifo = stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : O_CREAT | O_APPEND);
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && fifo && errno == ENXIO) return -1;  // no one is watching
-  if (fd < 0) FailOpen(settingConsole, path, errno);
+  if (fd < 0) FailOpen(settingConsole, (settings.consoleUtf8 ? "utf8:" : "") + path, errno);
   if (fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
@@ -48,13 +49,14 @@ void HostConsoleStartAsSet() {
   const HostSettings& settings = ReadHostSettings();
   ConsoleKind kind = ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO));
   consolePathPending = kind == consolePath;
-  HostConsoleStart(kind == consoleStdout ? STDOUT_FILENO : -1);
+  HostConsoleStart(kind == consoleStdout ? STDOUT_FILENO : -1, false);
 }
 
 void HostConsoleOpenWhenUsed() {
   if (!consolePathPending) return;
   consolePathPending = false;
-  HostConsoleStart(OpenConsolePath(ReadHostSettings().console));
+  const HostSettings& settings = ReadHostSettings();
+  HostConsoleStart(OpenConsolePath(settings), settings.consoleUtf8);
 }
 
 int HostKeyboardFdFromSettings() {

@@ -1,6 +1,8 @@
-// The console's bytes for a Linux terminal: CP437 text as UTF-8 and the PC's
-// home after a full clear. Sequences follow ECMA-48: ESC [, parameter bytes
-// 30h-3Fh, intermediate bytes 20h-2Fh, a final byte 40h-7Eh.
+// Sequences follow ECMA-48: ESC [, parameter bytes 30h-3Fh, intermediate
+// bytes 20h-2Fh, a final byte 40h-7Eh. A colour sequence (final byte "m")
+// of numbers and ";" alone is read for its effect on the background: 0 (or
+// an empty number) and 49 give the terminal's own, 40-47, 100-107 and 48
+// with its arguments set one.
 #include "platform/host/plain/console_translate.h"
 
 #include "platform/host/plain/cp437.h"
@@ -8,6 +10,7 @@
 namespace {
 
 constexpr uint8_t escape = 0x1B;
+constexpr uint8_t lineFeed = 0x0A;
 
 bool ParameterOrIntermediate(uint8_t byte) {
   return byte >= 0x20 && byte <= 0x3F;
@@ -21,10 +24,71 @@ void TextByte(ConsoleTranslation& translation, uint8_t byte, std::string& shown)
   if (byte == escape) {
     translation.state = consoleEscape;
     shown += static_cast<char>(byte);
-  } else if (byte >= 0x80 && translation.toUtf8) {
+    return;
+  }
+  if (byte == lineFeed) {
+    translation.atLineStart = true;
+  } else if (byte >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t') {
+    translation.atLineStart = false;
+  }
+  if (byte >= 0x80 && translation.toUtf8) {
     AppendUtf8(shown, Cp437ToUnicode(byte));
   } else {
     shown += static_cast<char>(byte);
+  }
+}
+
+void StartSequence(ConsoleTranslation& translation) {
+  translation.state = consoleSequence;
+  translation.parameterLength = 0;
+  translation.sgrPlain = true;
+  translation.sgrNumber = 0;
+  translation.sgrSkip = 0;
+  translation.sgrAwaitingMode = false;
+  translation.sgrBackground = sgrBackgroundKept;
+}
+
+// One number of a colour sequence is complete.
+void SgrNumber(ConsoleTranslation& translation) {
+  uint16_t number = translation.sgrNumber;
+  translation.sgrNumber = 0;
+  if (translation.sgrAwaitingMode) {
+    translation.sgrAwaitingMode = false;
+    translation.sgrSkip = number == 5 ? 1 : number == 2 ? 3 : 0;
+  } else if (translation.sgrSkip > 0) {
+    --translation.sgrSkip;
+  } else if (number == 0 || number == 49) {
+    translation.sgrBackground = sgrBackgroundReset;
+  } else if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107)) {
+    translation.sgrBackground = sgrBackgroundSet;
+  } else if (number == 38 || number == 48) {
+    translation.sgrAwaitingMode = true;
+    if (number == 48) translation.sgrBackground = sgrBackgroundSet;
+  }
+}
+
+void SgrParameterByte(ConsoleTranslation& translation, uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (translation.sgrNumber < 1000)
+      translation.sgrNumber = translation.sgrNumber * 10 + (byte - '0');
+  } else if (byte == ';') {
+    SgrNumber(translation);
+  } else {
+    translation.sgrPlain = false;
+  }
+}
+
+// The colour sequence ends: where it leaves the terminal's own background
+// in force, a black one is added.
+void EndSgr(ConsoleTranslation& translation, std::string& shown) {
+  if (!translation.sgrPlain) return;
+  SgrNumber(translation);  // the last number, or the empty one that means 0
+  if (translation.sgrBackground != sgrBackgroundKept) {
+    translation.backgroundDefault = translation.sgrBackground == sgrBackgroundReset;
+  }
+  if (translation.backgroundDefault) {
+    shown += translation.parameterLength == 0 ? "40" : ";40";
+    translation.backgroundDefault = false;
   }
 }
 
@@ -40,11 +104,17 @@ void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& sh
       translation.parameters[translation.parameterLength] = static_cast<char>(byte);
     }
     if (translation.parameterLength < 255) ++translation.parameterLength;
+    SgrParameterByte(translation, byte);
     shown += static_cast<char>(byte);
   } else if (FinalByte(byte)) {
+    if (byte == 'm' && translation.blackBackground) EndSgr(translation, shown);
     shown += static_cast<char>(byte);
     translation.state = consoleText;
-    if (translation.homeAfterClear && IsFullClear(translation, byte)) shown += "\x1B[H";
+    if (byte != 'm') translation.atLineStart = false;
+    if (translation.homeAfterClear && IsFullClear(translation, byte)) {
+      shown += "\x1B[H";
+      translation.atLineStart = true;
+    }
   } else {
     // Not a sequence after all: the byte is text again.
     translation.state = consoleText;
@@ -64,8 +134,7 @@ void TranslateConsoleBytes(ConsoleTranslation& translation, std::string_view byt
         break;
       case consoleEscape:
         if (byte == '[') {
-          translation.state = consoleSequence;
-          translation.parameterLength = 0;
+          StartSequence(translation);
           shown += static_cast<char>(byte);
         } else {
           translation.state = consoleText;

@@ -1,10 +1,12 @@
 // The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
-// "unix:PATH", and "telnet:" in front of the three socket forms.
+// "unix:PATH"; "telnet:" in front of the three socket forms, and "utf8:" in
+// front of any form, "telnet:" included.
 #include "platform/host/plain/line_wiring.h"
 
 namespace {
 
 constexpr std::string_view telnetPrefix = "telnet:";
+constexpr std::string_view utf8Prefix = "utf8:";
 
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
   if (text.substr(0, prefix.size()) != prefix) return false;
@@ -72,11 +74,10 @@ LineWiring ParsePlain(std::string_view text) {
   return wiring;
 }
 
-}  // namespace
-
-LineWiring ParseLineWiring(std::string_view text) {
+LineWiring ParseTelnetOrPlain(std::string_view text) {
   std::string_view rest = text;
   if (!TakePrefix(rest, telnetPrefix)) return ParsePlain(text);
+  if (rest.substr(0, utf8Prefix.size()) == utf8Prefix) return Invalid("utf8: goes before telnet:");
   LineWiring wiring = ParsePlain(rest);
   if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix) {
     if (wiring.kind != lineInvalid) wiring = Invalid("telnet: goes before fd:, tcp: or unix:");
@@ -84,6 +85,21 @@ LineWiring ParseLineWiring(std::string_view text) {
   }
   wiring.telnet = true;
   return wiring;
+}
+
+}  // namespace
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  bool utf8 = TakePrefix(rest, utf8Prefix);
+  LineWiring wiring = ParseTelnetOrPlain(rest);
+  if (wiring.kind != lineInvalid) wiring.utf8 = utf8;
+  return wiring;
+}
+
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring) {
+  size_t at = wiring.utf8 ? utf8Prefix.size() : 0;
+  return std::string(text.substr(0, at)) + std::string(telnetPrefix) + std::string(text.substr(at));
 }
 
 std::string DefaultLineText(int comIndex) {

@@ -19,6 +19,7 @@ enum LineKind : uint8_t {
 struct LineWiring {
   LineKind kind = lineInvalid;
   bool telnet = false;      // a raw telnet connection: commands filtered, 0xFF doubled
+  bool utf8 = false;        // the caller's terminal takes UTF-8 and may have a light background
   std::string path;         // lineDevice, lineUnix
   std::string host;         // lineTcp, without brackets around an IPv6 address
   uint16_t port = 0;        // lineTcp
@@ -28,6 +29,10 @@ struct LineWiring {
 
 // The setting's text as the sysop wrote it.
 LineWiring ParseLineWiring(std::string_view text);
+
+// The setting's text with "telnet:" where it marks the line as a telnet
+// connection: after "utf8:". Only for the forms that take it (fd:, tcp:, unix:).
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring);
 
 // COMn with no setting is the PC's own port: /dev/ttyS0 for COM1 and so on.
 std::string DefaultLineText(int comIndex);

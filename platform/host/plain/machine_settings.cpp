@@ -9,6 +9,8 @@ static_assert(sizeof settingNameTable / sizeof settingNameTable[0] == settingCou
 
 namespace {
 
+constexpr std::string_view consoleUtf8Prefix = "utf8:";
+
 bool Given(const char* value) {
   return value != nullptr && value[0] != '\0';
 }
@@ -23,7 +25,12 @@ HostSettings SettingsFromValues(const char* const values[settingCount]) {
     settings.comWiring[com] = ParseLineWiring(settings.comText[com]);
   }
   settings.consoleGiven = Given(values[settingConsole]);
-  if (settings.consoleGiven) settings.console = values[settingConsole];
+  if (settings.consoleGiven) {
+    std::string_view console = values[settingConsole];
+    settings.consoleUtf8 = console.substr(0, consoleUtf8Prefix.size()) == consoleUtf8Prefix;
+    if (settings.consoleUtf8) console.remove_prefix(consoleUtf8Prefix.size());
+    settings.console = std::string(console);
+  }
   settings.keyboardGiven = Given(values[settingKeyboard]);
   if (settings.keyboardGiven) settings.keyboard = values[settingKeyboard];
   if (Given(values[settingHangupFile])) settings.hangupFile = values[settingHangupFile];
