@@ -3,7 +3,8 @@
 # machine lacks. Quiet when everything is there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libvterm-dev faketime ansilove
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libvterm-dev libncurses-dev
+          ncurses-term faketime ansilove
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include "platform/host/host_charset.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_terminal_modes.h"
+#include "platform/host/host_terminfo.h"
 #include "platform/host/plain/key_decoder.h"
 #include "platform/pc/board.h"
 
@@ -61,6 +62,7 @@ void HostKeyboardStart(int fd) {
   if (isatty(fd) != 1 || !InForeground(fd) || !SetPassThroughModes(fd)) return;
   keyboard.fd = fd;
   keyboard.decoder.utf8 = HostCharsetIsUtf8();
+  TakeTerminfoFunctionKeys(fd, keyboard.decoder);
 }
 
 int HostKeyboardFd() {
