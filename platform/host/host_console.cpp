@@ -54,7 +54,7 @@ void HostConsoleStart(int fd, bool utf8) {
   console.translation = ConsoleTranslation{};
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
   console.translation.homeAfterClear = screen;
-  console.translation.blackBackground = screen;
+  console.translation.pcColours = screen;
   console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }
@@ -88,6 +88,7 @@ void HostConsoleNote(std::string_view line) {
 }
 
 void HostConsoleEnd() {
+  if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
   if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
     TranslateConsoleBytes(console.translation, "\r\n", console.pending);
   }

@@ -177,7 +177,7 @@ void ConnectLine(HostLine& line) {
   line.utf8 = wiring.utf8;
   if (line.utf8) {
     line.translation.toUtf8 = true;
-    line.translation.blackBackground = true;
+    line.translation.pcColours = true;
   }
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
   if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
@@ -322,10 +322,12 @@ bool LineClearToSend(const HostLine& line) {
 // ---------------------------------------------------------------- the UART's view
 
 // The room one byte may need: a telnet line sends FFh twice; a utf8: line
-// sends up to three bytes for a character, and ";40m" for the "m" that ends
-// a colour sequence (UTF-8 holds no FFh to double).
+// sends up to three bytes for a character, the PC's colours before its first
+// byte and in a colour sequence's "m" (UTF-8 holds no FFh to double).
+constexpr size_t maxTranslatedBytes = 12;
+
 size_t ByteRoom(const HostLine& line) {
-  return line.utf8 ? 4 : line.filter.telnet ? 2 : 1;
+  return line.utf8 ? maxTranslatedBytes : line.filter.telnet ? 2 : 1;
 }
 
 bool TransmitterEmpty(HostLine& line) {
@@ -341,13 +343,15 @@ bool TransmitterEmpty(HostLine& line) {
 void QueueByte(HostLine& line, uint8_t byte) {
   IdleNews(idleWatch);
   if (!Usable(line)) return;
-  uint8_t encoded[4];
+  uint8_t encoded[maxTranslatedBytes];
   size_t count = 0;
   if (line.utf8) {
     line.translated.clear();
     TranslateConsoleBytes(line.translation, std::string_view(reinterpret_cast<char*>(&byte), 1),
                           line.translated);
-    for (char c : line.translated) encoded[count++] = static_cast<uint8_t>(c);
+    for (char c : line.translated) {
+      if (count < maxTranslatedBytes) encoded[count++] = static_cast<uint8_t>(c);
+    }
   } else if (line.filter.telnet) {
     count = static_cast<size_t>(TelnetEncode(byte, encoded));
   } else {

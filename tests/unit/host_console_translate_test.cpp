@@ -77,41 +77,75 @@ TEST(HostConsoleTranslate, FileOrOtherTerminalGetsTheBytesAsTheyAre) {
   EXPECT_EQ(Translate(latinTerminal, bytes), "\x1B[2J\x1B[H\xDB\xB3\x82\r\n");
 }
 
-// Wherever a colour leaves the terminal's own background in force (at the
-// start, after a reset), a black one is added; where the door set one, or an
-// earlier sequence left black or another in force, the sequence is as sent.
-TEST(HostConsoleTranslate, EveryColourLeavesABlackBackground) {
+// A PC starts white on black and goes back to white on black at a reset; a
+// terminal to its own colours, which may be black on white. Wherever a
+// colour sequence leaves one of the terminal's own in force, the PC's is
+// added; where the door set one, or an earlier sequence left one in force,
+// the sequence is as sent.
+TEST(HostConsoleTranslate, PcColoursWhereTheTerminalsOwnWouldShow) {
+  const std::string start = "\x1B[37;40m";
   struct Case {
     const char* name;
     std::string bytes, shown;
   } cases[] = {
       {"the door's four forms", "\x1B[00;31mA\x1B[00;01;37mB\x1B[00;05;31mC\x1B[01;05;31mD",
        "\x1B[00;31;40mA\x1B[00;01;37;40mB\x1B[00;05;31;40mC\x1B[01;05;31mD"},
-      {"no reset first", "\x1B[01;05;31mA\x1B[1mB", "\x1B[01;05;31;40mA\x1B[1mB"},
-      {"a background set stays", "\x1B[00;44mA\x1B[01;05;33mB", "\x1B[00;44mA\x1B[01;05;33mB"},
-      {"set, then reset in the same", "\x1B[44;0m", "\x1B[44;0;40m"},
-      {"reset, then set in the same", "\x1B[0;104m", "\x1B[0;104m"},
-      {"empty and trailing resets", "\x1B[m\x1B[31;m\x1B[;31m", "\x1B[40m\x1B[31;;40m\x1B[;31;40m"},
-      {"49 is the terminal's own", "\x1B[00;44m\x1B[49m", "\x1B[00;44m\x1B[49;40m"},
+      {"text and a clear before any colour", "\x1B[2Jabc", "\x1B[2Jabc"},
+      {"a background set stays", "\x1B[00;44mA\x1B[01;05;33mB", "\x1B[00;44;37mA\x1B[01;05;33mB"},
+      {"set, then reset in the same", "\x1B[44;0m", "\x1B[44;0;37;40m"},
+      {"reset, then set in the same", "\x1B[0;104;31m", "\x1B[0;104;31m"},
+      {"empty and trailing resets", "\x1B[m\x1B[31;m\x1B[;31m",
+       "\x1B[37;40m\x1B[31;;37;40m\x1B[;31;40m"},
+      {"39 and 49 are the terminal's own", "\x1B[00;44m\x1B[49m\x1B[39m",
+       "\x1B[00;44;37m\x1B[49;40m\x1B[39;37m"},
       {"256 colours: 48 sets, 38's arguments are no background",
        "\x1B[0;38;5;44m\x1B[0;48;5;1m\x1B[0;38;2;40;41;42m",
-       "\x1B[0;38;5;44;40m\x1B[0;48;5;1m\x1B[0;38;2;40;41;42;40m"},
-      {"other sequences and private forms pass", "\x1B[2J\x1B[1;1H\x1B[?25m\x1B[>4;1m\x1B[s",
-       "\x1B[2J\x1B[1;1H\x1B[?25m\x1B[>4;1m\x1B[s"},
+       "\x1B[0;38;5;44;40m\x1B[0;48;5;1;37m\x1B[0;38;2;40;41;42;40m"},
+      {"other sequences and private forms pass", "\x1B[1;1H\x1B[?25m\x1B[>4;1m\x1B[s",
+       "\x1B[1;1H\x1B[?25m\x1B[>4;1m\x1B[s"},
       {"a long one", "\x1B[0;1;5;7;31;32;33;34;35;36;37m", "\x1B[0;1;5;7;31;32;33;34;35;36;37;40m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConsoleTranslation translation;
-    translation.blackBackground = true;
-    EXPECT_EQ(Translate(translation, c.bytes), c.shown);
+    translation.pcColours = true;
+    EXPECT_EQ(Translate(translation, c.bytes), start + c.shown);
     for (size_t split = 1; split < c.bytes.size(); ++split) {
       ConsoleTranslation pieces;
-      pieces.blackBackground = true;
+      pieces.pcColours = true;
       std::string shown = Translate(pieces, c.bytes.substr(0, split));
-      EXPECT_EQ(shown + Translate(pieces, c.bytes.substr(split)), c.shown) << "split at " << split;
+      EXPECT_EQ(shown + Translate(pieces, c.bytes.substr(split)), start + c.shown)
+          << "split at " << split;
     }
   }
+}
+
+// At the end the terminal gets its own colours back where the translation
+// had added the PC's, and only there.
+TEST(HostConsoleTranslate, TheTerminalsOwnColoursBackAtTheEnd) {
+  struct Case {
+    std::string bytes, end;
+  } cases[] = {
+      {"", ""},
+      {"Can not find DOOR.SYS.\r\n", "\x1B[39;49m"},
+      {"\x1B[00;36m", "\x1B[49m"},
+      {"\x1B[00;36;44m", ""},
+      {"\x1B[01;05;31m", "\x1B[49m"},
+      {"\x1B[31m\x1B[", ""},
+  };
+  for (const Case& c : cases) {
+    ConsoleTranslation translation;
+    translation.pcColours = true;
+    Translate(translation, c.bytes);
+    std::string end;
+    EndConsoleColours(translation, end);
+    EXPECT_EQ(end, c.end) << testing::PrintToString(c.bytes);
+  }
+  ConsoleTranslation plain;
+  Translate(plain, "\x1B[00;36mx");
+  std::string end;
+  EndConsoleColours(plain, end);
+  EXPECT_EQ(end, "");
 }
 
 // Whether the terminal's cursor is at the start of a line of its own, for

@@ -1,8 +1,10 @@
 // Sequences follow ECMA-48: ESC [, parameter bytes 30h-3Fh, intermediate
 // bytes 20h-2Fh, a final byte 40h-7Eh. A colour sequence (final byte "m")
-// of numbers and ";" alone is read for its effect on the background: 0 (or
-// an empty number) and 49 give the terminal's own, 40-47, 100-107 and 48
-// with its arguments set one.
+// of numbers and ";" alone is read for its effect on the two colours: 0 (or
+// an empty number) gives both the terminal's own, 39 and 49 one each; 30-37,
+// 90-97 and 38 with its arguments set the text's, 40-47, 100-107 and 48 the
+// background. Where a colour is left the terminal's own, the PC's (37, 40)
+// is added to the sequence.
 #include "platform/host/plain/console_translate.h"
 
 #include "platform/host/plain/cp437.h"
@@ -45,7 +47,8 @@ void StartSequence(ConsoleTranslation& translation) {
   translation.sgrNumber = 0;
   translation.sgrSkip = 0;
   translation.sgrAwaitingMode = false;
-  translation.sgrBackground = sgrBackgroundKept;
+  translation.sgrForeground = sgrKept;
+  translation.sgrBackground = sgrKept;
 }
 
 // One number of a colour sequence is complete.
@@ -55,22 +58,31 @@ void SgrNumber(ConsoleTranslation& translation) {
   if (translation.sgrAwaitingMode) {
     translation.sgrAwaitingMode = false;
     translation.sgrSkip = number == 5 ? 1 : number == 2 ? 3 : 0;
+    (translation.sgrExtendedBackground ? translation.sgrBackground : translation.sgrForeground) =
+        sgrSet;
   } else if (translation.sgrSkip > 0) {
     --translation.sgrSkip;
-  } else if (number == 0 || number == 49) {
-    translation.sgrBackground = sgrBackgroundReset;
+  } else if (number == 0) {
+    translation.sgrForeground = translation.sgrBackground = sgrReset;
+  } else if (number == 39) {
+    translation.sgrForeground = sgrReset;
+  } else if (number == 49) {
+    translation.sgrBackground = sgrReset;
+  } else if ((number >= 30 && number <= 37) || (number >= 90 && number <= 97)) {
+    translation.sgrForeground = sgrSet;
   } else if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107)) {
-    translation.sgrBackground = sgrBackgroundSet;
+    translation.sgrBackground = sgrSet;
   } else if (number == 38 || number == 48) {
     translation.sgrAwaitingMode = true;
-    if (number == 48) translation.sgrBackground = sgrBackgroundSet;
+    translation.sgrExtendedBackground = number == 48;
   }
 }
 
 void SgrParameterByte(ConsoleTranslation& translation, uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
-    if (translation.sgrNumber < 1000)
-      translation.sgrNumber = translation.sgrNumber * 10 + (byte - '0');
+    if (translation.sgrNumber < 1000) {
+      translation.sgrNumber = static_cast<uint16_t>(translation.sgrNumber * 10 + (byte - '0'));
+    }
   } else if (byte == ';') {
     SgrNumber(translation);
   } else {
@@ -78,17 +90,26 @@ void SgrParameterByte(ConsoleTranslation& translation, uint8_t byte) {
   }
 }
 
-// The colour sequence ends: where it leaves the terminal's own background
-// in force, a black one is added.
+// Takes a sequence's effect on one colour; true when the PC's is to be added.
+bool TakeEffect(ColourInForce& colour, SgrEffect effect) {
+  if (effect == sgrSet) colour = ColourInForce{false, false};
+  if (effect == sgrReset) colour = ColourInForce{true, false};
+  if (!colour.terminalsOwn) return false;
+  colour = ColourInForce{false, true};
+  return true;
+}
+
+// The colour sequence ends (before its "m" is shown).
 void EndSgr(ConsoleTranslation& translation, std::string& shown) {
   if (!translation.sgrPlain) return;
   SgrNumber(translation);  // the last number, or the empty one that means 0
-  if (translation.sgrBackground != sgrBackgroundKept) {
-    translation.backgroundDefault = translation.sgrBackground == sgrBackgroundReset;
+  bool separator = translation.parameterLength > 0;
+  if (TakeEffect(translation.foreground, translation.sgrForeground)) {
+    shown += separator ? ";37" : "37";
+    separator = true;
   }
-  if (translation.backgroundDefault) {
-    shown += translation.parameterLength == 0 ? "40" : ";40";
-    translation.backgroundDefault = false;
+  if (TakeEffect(translation.background, translation.sgrBackground)) {
+    shown += separator ? ";40" : "40";
   }
 }
 
@@ -107,7 +128,7 @@ void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& sh
     SgrParameterByte(translation, byte);
     shown += static_cast<char>(byte);
   } else if (FinalByte(byte)) {
-    if (byte == 'm' && translation.blackBackground) EndSgr(translation, shown);
+    if (byte == 'm' && translation.pcColours) EndSgr(translation, shown);
     shown += static_cast<char>(byte);
     translation.state = consoleText;
     if (byte != 'm') translation.atLineStart = false;
@@ -126,6 +147,13 @@ void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& sh
 
 void TranslateConsoleBytes(ConsoleTranslation& translation, std::string_view bytes,
                            std::string& shown) {
+  if (!translation.started && !bytes.empty()) {
+    translation.started = true;
+    if (translation.pcColours) {
+      shown += "\x1B[37;40m";
+      translation.foreground = translation.background = ColourInForce{false, true};
+    }
+  }
   for (char c : bytes) {
     uint8_t byte = static_cast<uint8_t>(c);
     switch (translation.state) {
@@ -146,4 +174,12 @@ void TranslateConsoleBytes(ConsoleTranslation& translation, std::string_view byt
         break;
     }
   }
+}
+
+void EndConsoleColours(ConsoleTranslation& translation, std::string& shown) {
+  if (translation.state != consoleText) return;  // inside a sequence: nothing can be added
+  bool foreground = translation.foreground.added, background = translation.background.added;
+  if (!foreground && !background) return;
+  shown += foreground && background ? "\x1B[39;49m" : foreground ? "\x1B[39m" : "\x1B[49m";
+  translation.foreground = translation.background = ColourInForce{};
 }
