@@ -3,8 +3,11 @@
 # machine lacks. Quiet when everything is there.
 set -euo pipefail
 
+# libncurses-dev: libtinfo, through which the door reads the SysOp's F9 and
+# F10 from terminfo; ncurses-term: the entries the tests try (SCO-style).
+# tmux, telnet, socat and picocom: the real clients of the end-to-end tests.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libvterm-dev libncurses-dev
-          ncurses-term faketime ansilove
+          ncurses-term faketime ansilove tmux telnet socat picocom
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
