@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/remote_caller.h"
 

@@ -1,0 +1,103 @@
+// The console's buffer and its translation for a terminal.
+#include "platform/host/console/host_console.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/console/host_charset.h"
+#include "platform/host/console/plain/console_translate.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/machine.h"
+
+namespace {
+
+// A whole milestone screen in UTF-8 is about 5 KB.
+constexpr size_t consoleBufferBytes = 16384;
+
+struct HostConsole {
+  int fd = -1;
+  ConsoleTranslation translation;
+  std::string pending;
+  bool failed = false;     // a write failed, not yet reported
+  bool freshLine = false;  // a screen someone watches: left on a line of its own at the end
+};
+
+HostConsole console;
+
+// A descriptor left non-blocking by whoever opened it: wait until it takes
+// more.
+bool WaitUntilWritable(int fd) {
+  struct pollfd writable = {fd, POLLOUT, 0};
+  return poll(&writable, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+bool HostWriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+void HostConsoleStart(int fd, bool utf8) {
+  console.fd = fd;
+  bool screen = utf8 || isatty(fd) == 1;
+  console.translation = ConsoleTranslation{};
+  console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
+  console.translation.homeAfterClear = screen;
+  console.translation.pcColours = screen;
+  console.freshLine = screen;
+  console.pending.reserve(consoleBufferBytes);
+}
+
+int HostConsoleFd() {
+  return console.fd;
+}
+
+void HostConsoleWritePending() {
+  if (console.pending.empty()) return;
+  if (!HostWriteAll(console.fd, console.pending)) console.failed = true;
+  console.pending.clear();
+}
+
+bool HostConsoleOut(std::string_view bytes) {
+  if (console.fd < 0) return true;
+  TranslateConsoleBytes(console.translation, bytes, console.pending);
+  if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
+  return HostConsoleFlush();
+}
+
+void HostConsoleNote(std::string_view line) {
+  std::string text(line);
+  if (console.fd < 0) {
+    // Nowhere to show it but standard error, unless that is the caller's.
+    if (!FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) MachineReportError(text);
+    return;
+  }
+  if (!console.translation.atLineStart) text.insert(0, "\r\n");
+  HostConsoleOut(text + "\r\n");
+}
+
+void HostConsoleEnd() {
+  if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
+  if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
+    TranslateConsoleBytes(console.translation, "\r\n", console.pending);
+  }
+  HostConsoleWritePending();
+}
+
+bool HostConsoleFlush() {
+  HostConsoleWritePending();
+  bool written = !console.failed;
+  console.failed = false;
+  return written;
+}

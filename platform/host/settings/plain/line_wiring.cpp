@@ -1,0 +1,107 @@
+// The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
+// "unix:PATH"; "telnet:" in front of the three socket forms, and "utf8:" in
+// front of any form, "telnet:" included.
+#include "platform/host/settings/plain/line_wiring.h"
+
+namespace {
+
+constexpr std::string_view telnetPrefix = "telnet:";
+constexpr std::string_view utf8Prefix = "utf8:";
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Decimal digits only, no sign, at most limit.
+bool ParseNumber(std::string_view digits, long limit, long& value) {
+  if (digits.empty() || digits.size() > 10) return false;
+  value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= limit;
+}
+
+LineWiring Invalid(const char* reason) {
+  LineWiring wiring;
+  wiring.reason = reason;
+  return wiring;
+}
+
+LineWiring ParseTcp(std::string_view rest) {
+  size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos) return Invalid("tcp: needs HOST:PORT");
+  std::string_view host = rest.substr(0, colon);
+  long port = 0;
+  if (!ParseNumber(rest.substr(colon + 1), 65535, port) || port == 0) {
+    return Invalid("tcp: port must be a number from 1 to 65535");
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  if (host.empty()) return Invalid("tcp: needs a host before the port");
+  LineWiring wiring;
+  wiring.kind = lineTcp;
+  wiring.host = std::string(host);
+  wiring.port = static_cast<uint16_t>(port);
+  return wiring;
+}
+
+LineWiring ParsePlain(std::string_view text) {
+  LineWiring wiring;
+  long number = 0;
+  if (text == "stdio") {
+    wiring.kind = lineStdio;
+  } else if (TakePrefix(text, "fd:")) {
+    if (!ParseNumber(text, 0x7FFFFFFF, number)) return Invalid("fd: needs a descriptor number");
+    wiring.kind = lineFd;
+    wiring.fd = static_cast<int>(number);
+  } else if (TakePrefix(text, "tcp:")) {
+    return ParseTcp(text);
+  } else if (TakePrefix(text, "unix:")) {
+    if (text.empty()) return Invalid("unix: needs a socket path");
+    wiring.kind = lineUnix;
+    wiring.path = std::string(text);
+  } else if (text.empty()) {
+    return Invalid("no line named");
+  } else {
+    wiring.kind = lineDevice;
+    wiring.path = std::string(text);
+  }
+  return wiring;
+}
+
+LineWiring ParseTelnetOrPlain(std::string_view text) {
+  std::string_view rest = text;
+  if (!TakePrefix(rest, telnetPrefix)) return ParsePlain(text);
+  if (rest.substr(0, utf8Prefix.size()) == utf8Prefix) return Invalid("utf8: goes before telnet:");
+  LineWiring wiring = ParsePlain(rest);
+  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix) {
+    if (wiring.kind != lineInvalid) wiring = Invalid("telnet: goes before fd:, tcp: or unix:");
+    return wiring;
+  }
+  wiring.telnet = true;
+  return wiring;
+}
+
+}  // namespace
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  bool utf8 = TakePrefix(rest, utf8Prefix);
+  LineWiring wiring = ParseTelnetOrPlain(rest);
+  if (wiring.kind != lineInvalid) wiring.utf8 = utf8;
+  return wiring;
+}
+
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring) {
+  size_t at = wiring.utf8 ? utf8Prefix.size() : 0;
+  return std::string(text.substr(0, at)) + std::string(telnetPrefix) + std::string(text.substr(at));
+}
+
+std::string DefaultLineText(int comIndex) {
+  return "/dev/ttyS" + std::to_string(comIndex);
+}
