@@ -266,4 +266,30 @@ TEST_F(RemoteLines, Utf8CallerOnALightTerminalSeesEveryText) {
       << testing::PrintToString(session.caller);
 }
 
+// KELVO_CONSOLE=utf8:PATH: a FIFO followed in a UTF-8 terminal gets the
+// mirror as such a terminal is given it, the PC's colours and a home after
+// the clear included, and the terminal's own background back at the end.
+TEST_F(RemoteLines, Utf8ConsoleForTailInAUtf8Terminal) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::string fifo = node + "/console.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int console = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(console, 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)},
+                                   {"KELVO_CONSOLE", "utf8:" + fifo}}));
+  close(pair.doorEnd);
+  session.WatchCaller(pair.callerEnd);
+  session.WatchConsole(console);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+  ASSERT_TRUE(session.WaitUntil([&] { return session.console.ends_with("\x1B[49m"); }))
+      << testing::PrintToString(session.console);
+  EXPECT_TRUE(session.console.starts_with("\x1B[37;40m\x1B[1;1H\x1B[2J\x1B[H"))
+      << testing::PrintToString(session.console.substr(0, 40));
+  EXPECT_NE(session.console.find("  \u2588\u2588\u2588"), std::string::npos);
+  EXPECT_EQ(session.console.find('\xDB'), std::string::npos);
+  EXPECT_TRUE(session.console.ends_with("continue. \r\n\x1B[00;36;40m\x1B[49m"));
+}
+
 }  // namespace

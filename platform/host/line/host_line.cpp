@@ -464,8 +464,9 @@ int HostLinesPollFds(struct pollfd* fds, int max) {
 
 void HostLinesNoteTelnet() {
   const HostSettings& settings = ReadHostSettings();
-  for (const HostLine& line : lines) {
+  for (HostLine& line : lines) {
     if (!line.telnetFound) continue;
+    line.telnetFound = false;  // said once, whatever end comes after this one
     const LineWiring& wiring = settings.comWiring[line.comIndex];
     std::string note =
         ComSettingText(settings, line.comIndex) + ": the caller's line is a telnet connection";
