@@ -78,10 +78,10 @@ TEST(HostConsoleTranslate, FileOrOtherTerminalGetsTheBytesAsTheyAre) {
 }
 
 // A PC starts white on black and goes back to white on black at a reset; a
-// terminal to its own colours, which may be black on white. Wherever a
-// colour sequence leaves one of the terminal's own in force, the PC's is
-// added; where the door set one, or an earlier sequence left one in force,
-// the sequence is as sent.
+// terminal to its own colours, which may be black on white. From the first
+// escape sequence on, wherever a colour sequence leaves one of the
+// terminal's own in force, the PC's is added; where the door set one, or an
+// earlier sequence left one in force, the sequence is as sent.
 TEST(HostConsoleTranslate, PcColoursWhereTheTerminalsOwnWouldShow) {
   const std::string start = "\x1B[37;40m";
   struct Case {
@@ -90,7 +90,7 @@ TEST(HostConsoleTranslate, PcColoursWhereTheTerminalsOwnWouldShow) {
   } cases[] = {
       {"the door's four forms", "\x1B[00;31mA\x1B[00;01;37mB\x1B[00;05;31mC\x1B[01;05;31mD",
        "\x1B[00;31;40mA\x1B[00;01;37;40mB\x1B[00;05;31;40mC\x1B[01;05;31mD"},
-      {"text and a clear before any colour", "\x1B[2Jabc", "\x1B[2Jabc"},
+      {"a clear before any colour", "\x1B[2Jabc", "\x1B[2Jabc"},
       {"a background set stays", "\x1B[00;44mA\x1B[01;05;33mB", "\x1B[00;44;37mA\x1B[01;05;33mB"},
       {"set, then reset in the same", "\x1B[44;0m", "\x1B[44;0;37;40m"},
       {"reset, then set in the same", "\x1B[0;104;31m", "\x1B[0;104;31m"},
@@ -105,6 +105,11 @@ TEST(HostConsoleTranslate, PcColoursWhereTheTerminalsOwnWouldShow) {
        "\x1B[1;1H\x1B[?25m\x1B[>4;1m\x1B[s"},
       {"a long one", "\x1B[0;1;5;7;31;32;33;34;35;36;37m", "\x1B[0;1;5;7;31;32;33;34;35;36;37;40m"},
   };
+  // Plain text before the first sequence is readable in any colours.
+  ConsoleTranslation text;
+  text.pcColours = true;
+  EXPECT_EQ(Translate(text, "Can not find DOOR.SYS.\r\n\x1B[31m"),
+            "Can not find DOOR.SYS.\r\n" + start + "\x1B[31m");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConsoleTranslation translation;
@@ -127,7 +132,8 @@ TEST(HostConsoleTranslate, TheTerminalsOwnColoursBackAtTheEnd) {
     std::string bytes, end;
   } cases[] = {
       {"", ""},
-      {"Can not find DOOR.SYS.\r\n", "\x1B[39;49m"},
+      {"Can not find DOOR.SYS.\r\n", ""},
+      {"\x1B[2JProgram timeout.\r\n", "\x1B[39;49m"},
       {"\x1B[00;36m", "\x1B[49m"},
       {"\x1B[00;36;44m", ""},
       {"\x1B[01;05;31m", "\x1B[49m"},

@@ -134,6 +134,10 @@ void HostStart() {
   HostLinesStart();
 }
 
+void HostStartInspection() {
+  started = true;
+}
+
 void HostCheckSignals() {
   if (hangupPending != 0 && !hangupTaken) TakeHangup();
   int number = pendingSignal;

@@ -22,8 +22,19 @@ bool FinalByte(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// Plain text shows in the terminal's own colours, which are readable; from
+// the first escape sequence on, which may clear the screen or set one colour
+// alone, the PC's are in force.
+void StartPcColours(ConsoleTranslation& translation, std::string& shown) {
+  if (!translation.pcColours || translation.pcColoursStarted) return;
+  translation.pcColoursStarted = true;
+  shown += "\x1B[37;40m";
+  translation.foreground = translation.background = ColourInForce{false, true};
+}
+
 void TextByte(ConsoleTranslation& translation, uint8_t byte, std::string& shown) {
   if (byte == escape) {
+    StartPcColours(translation, shown);
     translation.state = consoleEscape;
     shown += static_cast<char>(byte);
     return;
@@ -147,13 +158,6 @@ void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& sh
 
 void TranslateConsoleBytes(ConsoleTranslation& translation, std::string_view bytes,
                            std::string& shown) {
-  if (!translation.started && !bytes.empty()) {
-    translation.started = true;
-    if (translation.pcColours) {
-      shown += "\x1B[37;40m";
-      translation.foreground = translation.background = ColourInForce{false, true};
-    }
-  }
   for (char c : bytes) {
     uint8_t byte = static_cast<uint8_t>(c);
     switch (translation.state) {

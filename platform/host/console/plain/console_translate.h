@@ -29,7 +29,7 @@ struct ConsoleTranslation {
   bool toUtf8 = false;          // PC characters 80h-FFh as their Unicode forms
   bool homeAfterClear = false;  // ESC [2J followed by ESC [H
   // The PC's colours wherever the terminal's own would show: white on black
-  // from the start and after every reset.
+  // from the first escape sequence and after every reset.
   bool pcColours = false;
   ConsoleParseState state = consoleText;
   uint8_t parameterLength = 0;  // parameter bytes of the sequence, as far as kept
@@ -43,7 +43,7 @@ struct ConsoleTranslation {
   bool sgrExtendedBackground = false;
   SgrEffect sgrForeground = sgrKept;
   SgrEffect sgrBackground = sgrKept;
-  bool started = false;  // something has been shown
+  bool pcColoursStarted = false;  // an escape sequence has been shown
   ColourInForce foreground, background;
   bool atLineStart = true;  // nothing shown since the last line feed
 };
