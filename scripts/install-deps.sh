@@ -5,8 +5,10 @@
 #
 #   scripts/install-deps.sh           build the programs and run every test
 #   scripts/install-deps.sh --build   build the programs only (run-sample.sh)
+#   scripts/install-deps.sh --bench   the benchmarks' tools (bench/run.sh)
 #   scripts/install-deps.sh --ci      what .ci/run needs on the host: a new
 #                                     Debian chroot to test in
+# Options add up: --build --bench is what bench/run.sh needs.
 set -euo pipefail
 
 # Each set is one line per purpose, so that a new tool is a line of its own.
@@ -21,19 +23,26 @@ test_packages=(
   groff                         # the manual pages render without warnings
   clang libclang-rt-14-dev      # the fuzz targets (libFuzzer)
 )
+bench_packages=(
+  hyperfine strace time gcc     # the figures and their reference programs
+)
 ci_packages=(
   mmdebstrap                    # .ci/run: the clean Debian chroot
 )
 
-case "${1:-}" in
-  "") packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  --build) packages=("${build_packages[@]}") ;;
-  --ci) packages=("${ci_packages[@]}") ;;
-  *)
-    echo "usage: scripts/install-deps.sh [--build | --ci]" >&2
-    exit 2
-    ;;
-esac
+packages=()
+[ $# -gt 0 ] || packages=("${build_packages[@]}" "${test_packages[@]}")
+for set in "$@"; do
+  case "$set" in
+    --build) packages+=("${build_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    --ci) packages+=("${ci_packages[@]}") ;;
+    *)
+      echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
