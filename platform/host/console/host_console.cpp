@@ -10,6 +10,8 @@
 
 #include "platform/host/console/host_charset.h"
 #include "platform/host/console/plain/console_translate.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ struct HostConsole {
   int fd = -1;
   ConsoleTranslation translation;
   std::string pending;
-  bool failed = false;  // a write failed, not yet reported
-  bool given = false;   // given up at the end: its reader stalled when a signal came
+  bool failed = false;     // a write failed, not yet reported
+  bool freshLine = false;  // a screen someone watches: left on a line of its own at the end
+  bool given = false;      // given up at the end: its reader stalled when a signal came
 };
 
 HostConsole console;
@@ -59,12 +62,14 @@ WriteResult HostWriteAll(int fd, std::string_view bytes) {
   return writeDone;
 }
 
-void HostConsoleStart(int fd) {
+void HostConsoleStart(int fd, bool utf8) {
   console.fd = fd;
-  bool terminal = isatty(fd) == 1;
+  bool screen = utf8 || isatty(fd) == 1;
   console.translation = ConsoleTranslation{};
-  console.translation.toUtf8 = terminal && HostCharsetIsUtf8();
-  console.translation.homeAfterClear = terminal;
+  console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
+  console.translation.homeAfterClear = screen;
+  console.translation.pcColours = screen;
+  console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }
 
@@ -86,6 +91,25 @@ bool HostConsoleOut(std::string_view bytes) {
   TranslateConsoleBytes(console.translation, bytes, console.pending);
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();
+}
+
+void HostConsoleNote(std::string_view line) {
+  std::string text(line);
+  if (console.fd < 0) {
+    // Nowhere to show it but standard error, unless that is the caller's.
+    if (!FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) MachineReportError(text);
+    return;
+  }
+  if (!console.translation.atLineStart) text.insert(0, "\r\n");
+  HostConsoleOut(text + "\r\n");
+}
+
+void HostConsoleEnd() {
+  if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
+  if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
+    TranslateConsoleBytes(console.translation, "\r\n", console.pending);
+  }
+  HostConsoleWritePending();
 }
 
 bool HostConsoleFlush() {

@@ -8,8 +8,10 @@
 #include <string_view>
 
 // The console is fd from now on. Whether it is a terminal, and a UTF-8 one,
-// is decided here.
-void HostConsoleStart(int fd);
+// is decided here; utf8 (KELVO_CONSOLE=utf8:PATH) shows a file or FIFO as
+// a UTF-8 terminal is shown. A screen gets a black background under every
+// colour, whatever the terminal's own.
+void HostConsoleStart(int fd, bool utf8);
 
 // The descriptor of the console; -1 before the start.
 int HostConsoleFd();
@@ -25,6 +27,14 @@ bool HostConsoleFlush();
 // Writes what is queued before a wait or the end; a failure is kept for the
 // next HostConsoleOut or HostConsoleFlush to report.
 void HostConsoleWritePending();
+
+// A line for the SysOp at an end, on a line of its own: on the console, or
+// on standard error where there is no console.
+void HostConsoleNote(std::string_view line);
+
+// Every end: a terminal (or a utf8: console) is left on a fresh line, so
+// that what runs next starts at the left; then what is queued is written.
+void HostConsoleEnd();
 
 // A signal asks for the end (SIGTERM, SIGHUP, ...): from now on a write that
 // would wait for a slow reader gives up instead of holding the end. Safe in a

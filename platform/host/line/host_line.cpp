@@ -19,6 +19,7 @@
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
+#include "platform/host/console/plain/console_translate.h"
 #include "platform/host/line/door32_line.h"
 #include "platform/host/line/plain/modem_control.h"
 #include "platform/host/line/plain/telnet_filter.h"
@@ -58,10 +59,13 @@ struct HostLine {
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
   bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
-  bool telnet = false;
+  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
+  bool utf8 = false;         // utf8:, what the door sends is translated
   ModemControl modem;
-  LineEnd in, out;  // the same descriptor twice for a socket or a terminal
-  TelnetFilter filter;
+  LineEnd in, out;      // the same descriptor twice for a socket or a terminal
+  TelnetFilter filter;  // filter.telnet: the line is a telnet connection
+  ConsoleTranslation translation;
+  std::string translated;  // one byte's translation
   TxQueue tx;
   uint8_t rx[rxBufferBytes];
   size_t rxStart = 0, rxEnd = 0;
@@ -250,7 +254,12 @@ void ConnectLine(HostLine& line) {
   }
   OpenFailure failure = OpenWiring(line, wiring);
   if (failure.dosCode != dosOk) FailOpen(line, failure);
-  line.telnet = wiring.telnet;
+  line.filter.telnet = wiring.telnet;
+  line.utf8 = wiring.utf8;
+  if (line.utf8) {
+    line.translation.toUtf8 = true;
+    line.translation.pcColours = true;
+  }
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
   if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
   if (!line.out.socket && !SameTerminal(line.in.fd, line.out.fd) && isatty(line.out.fd)) {
@@ -303,18 +312,28 @@ void WriteQueuedWithin(HostLine& line, int waitMs) {
   }
 }
 
+// Room for what the next read may yield: an FFh held back from the read
+// before may come out beside the byte after it.
+size_t ReadRoom(const HostLine& line) {
+  size_t room = rxBufferBytes - line.rxEnd;
+  return room > 0 ? room - 1 : 0;
+}
+
 void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
+  bool wasTelnet = line.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
-    int data = line.telnet ? TelnetFilterByte(line.filter, bytes[i]) : bytes[i];
-    if (data >= 0) line.rx[line.rxEnd++] = static_cast<uint8_t>(data);
+    uint8_t data[2];
+    int yielded = TelnetReceiveByte(line.filter, bytes[i], data);
+    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
   }
+  if (line.filter.telnet && !wasTelnet) line.telnetFound = true;
   IdleNews(idleWatch);
 }
 
 void PumpLine(HostLine& line) {
   if (!Usable(line)) return;
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
-  size_t room = rxBufferBytes - line.rxEnd;
+  size_t room = ReadRoom(line);
   struct pollfd watch[2] = {{line.in.fd, static_cast<short>(room > 0 ? POLLIN : 0), 0},
                             {line.out.fd, 0, 0}};
   if (line.in.socket) watch[0].events |= POLLRDHUP;
@@ -376,9 +395,13 @@ bool LineClearToSend(const HostLine& line) {
 
 // ---------------------------------------------------------------- the UART's view
 
-// The room one byte may need: a telnet line sends FFh twice.
+// The room one byte may need: a telnet line sends FFh twice; a utf8: line
+// sends up to three bytes for a character, the PC's colours before its first
+// ESC and in a colour sequence's "m" (UTF-8 holds no FFh to double).
+constexpr size_t maxTranslatedBytes = 12;
+
 size_t ByteRoom(const HostLine& line) {
-  return line.telnet ? 2 : 1;
+  return line.utf8 ? maxTranslatedBytes : line.filter.telnet ? 2 : 1;
 }
 
 bool TransmitterEmpty(HostLine& line) {
@@ -394,11 +417,23 @@ bool TransmitterEmpty(HostLine& line) {
 void QueueByte(HostLine& line, uint8_t byte) {
   IdleNews(idleWatch);
   if (!Usable(line)) return;
-  uint8_t encoded[2];
-  int count = line.telnet ? TelnetEncode(byte, encoded) : (encoded[0] = byte, 1);
-  if (!TxQueuePut(line.tx, encoded, static_cast<size_t>(count))) {
+  uint8_t encoded[maxTranslatedBytes];
+  size_t count = 0;
+  if (line.utf8) {
+    line.translated.clear();
+    TranslateConsoleBytes(line.translation, std::string_view(reinterpret_cast<char*>(&byte), 1),
+                          line.translated);
+    for (char c : line.translated) {
+      if (count < maxTranslatedBytes) encoded[count++] = static_cast<uint8_t>(c);
+    }
+  } else if (line.filter.telnet) {
+    count = static_cast<size_t>(TelnetEncode(byte, encoded));
+  } else {
+    encoded[count++] = byte;
+  }
+  if (!TxQueuePut(line.tx, encoded, count)) {
     WriteQueued(line);
-    TxQueuePut(line.tx, encoded, static_cast<size_t>(count));  // else overrun, as on an 8250
+    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
   }
   if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
 }
@@ -508,7 +543,7 @@ int HostLinesPollFds(struct pollfd* fds, int max) {
   int count = 0;
   for (const HostLine& line : lines) {
     if (!Usable(line) || count + 2 > max) continue;
-    short inEvents = line.rxEnd < rxBufferBytes ? POLLIN : 0;
+    short inEvents = ReadRoom(line) > 0 ? POLLIN : 0;
     if (line.in.socket) inEvents |= POLLRDHUP;
     short outEvents = TxQueueLength(line.tx) > 0 ? POLLOUT : 0;
     if (line.out.fd == line.in.fd) {
@@ -519,6 +554,26 @@ int HostLinesPollFds(struct pollfd* fds, int max) {
     }
   }
   return count;
+}
+
+void HostLinesNoteTelnet() {
+  const HostSettings& settings = ReadHostSettings();
+  for (HostLine& line : lines) {
+    if (!line.telnetFound) continue;
+    line.telnetFound = false;  // said once, whatever end comes after this one
+    const LineWiring& wiring = settings.comWiring[line.comIndex];
+    std::string note =
+        ComSettingText(settings, line.comIndex) + ": the caller's line is a telnet connection";
+    if (wiring.kind == lineFd || wiring.kind == lineTcp || wiring.kind == lineUnix ||
+        wiring.kind == lineDoor32) {
+      note += "; " +
+              SettingText(static_cast<SettingIndex>(settingCom1 + line.comIndex),
+                          TelnetMarkedText(settings.comText[line.comIndex], wiring)) +
+              " says so from the start";
+    }
+    HostConsoleOpenWhenUsed();
+    HostConsoleNote(note);
+  }
 }
 
 void HostLinesEnd() {

@@ -128,10 +128,11 @@ void InstallSignalHandlers() {
   }
 }
 
-// What every end does, in order: the console's queue and the lines' out,
-// then the modes back.
+// What every end does, in order: the notes for the SysOp, the console's
+// queue and the lines' out, then the modes back.
 void EndSteps() {
-  HostConsoleWritePending();
+  HostLinesNoteTelnet();
+  HostConsoleEnd();
   HostLinesEnd();
   RestoreTerminalModes();
 }

@@ -41,14 +41,19 @@ bool SameFile(int a, int b) {
 // A FIFO is opened without waiting for its reader. The console's writes
 // never block: they wait in poll() for a slow console, which a signal that
 // ends the door cuts short (HostWriteAll).
-int OpenConsolePath(const std::string& path) {
-  if (path.empty()) FailConsole(path, emptySettingReason, dosPathNotFound);
+int OpenConsolePath(const HostSettings& settings) {
+  const std::string& path = settings.console;
+  std::string written = (settings.consoleUtf8 ? "utf8:" : "") + path;
+  if (path.empty()) {
+    FailConsole(written, settings.consoleUtf8 ? "utf8: needs a path" : emptySettingReason,
+                dosPathNotFound);
+  }
   struct stat status;
   bool fifo = stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (fifo ? 0 : O_CREAT | O_APPEND);
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && fifo && errno == ENXIO) return -1;  // no one is watching
-  if (fd < 0) FailConsole(path, strerror(errno), DosCodeForOpenErrno(errno));
+  if (fd < 0) FailConsole(written, strerror(errno), DosCodeForOpenErrno(errno));
   return fd;
 }
 
@@ -103,13 +108,14 @@ void HostConsoleStartAsSet() {
   const HostSettings& settings = ReadHostSettings();
   ConsoleKind kind = ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO));
   consolePathPending = kind == consolePath;
-  HostConsoleStart(kind == consoleStdout ? OwnConsoleStdout() : -1);
+  HostConsoleStart(kind == consoleStdout ? OwnConsoleStdout() : -1, false);
 }
 
 void HostConsoleOpenWhenUsed() {
   if (!consolePathPending) return;
   consolePathPending = false;
-  HostConsoleStart(OpenConsolePath(ReadHostSettings().console));
+  const HostSettings& settings = ReadHostSettings();
+  HostConsoleStart(OpenConsolePath(settings), settings.consoleUtf8);
 }
 
 void HostReportSettingFailure(const std::string& text) {
