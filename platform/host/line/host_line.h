@@ -5,6 +5,8 @@
 
 #include <poll.h>
 
+#include <string>
+
 // Wires COM1 to COM4 to their lines.
 void HostLinesStart();
 
@@ -34,7 +36,17 @@ bool HostLinesModemWatched();
 // from now on.
 void HostLinesHangUpSignalled();
 
+// Every end of the program, before the console's last write: a line that
+// turned out to be a telnet connection without being marked so is named on
+// the console, for the SysOp to mark it.
+void HostLinesNoteTelnet();
+
 // Every end of the program, before the terminals' modes are put back: writes
 // what is queued while the line still takes it, and leaves inherited
 // descriptors as they were found. Runs once; later calls do nothing.
 void HostLinesEnd();
+
+// Opens COMn's line as the door would and closes it at once, sending nothing
+// and changing no mode; false, with the message the door would give, when it
+// cannot be opened.
+bool HostLineProbe(int comIndex, std::string& failure);

@@ -3,11 +3,35 @@
 // names, so a duplicate of the line counts too).
 #include "platform/host/settings/host_settings.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/line/door32_line.h"
+
 namespace {
+
+bool closedAtStartTable[3] = {false, false, false};
+
+// A board that starts its doors with standard input, output or error closed
+// (">&-") would have the door's first file (the error log, a line) opened as
+// that descriptor, and what goes to the console or the caller written into
+// it. Before main, before anything else is opened, each closed one is held on
+// /dev/null; the settings may then still refuse it as a line.
+__attribute__((constructor)) void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (held < 0) continue;
+    if (held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+    closedAtStartTable[fd] = true;
+  }
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
@@ -31,6 +55,7 @@ bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
       return stat(wiring.path.c_str(), &status) == 0 && SameFile(status, fdStatus);
     case lineTcp:
     case lineUnix:
+    case lineDoor32:
     case lineInvalid:
       return false;
   }
@@ -51,8 +76,18 @@ const HostSettings& ReadHostSettings() {
 bool FdIsWiredLine(const HostSettings& settings, int fd) {
   struct stat fdStatus;
   if (fstat(fd, &fdStatus) != 0) return false;
-  for (const LineWiring& wiring : settings.comWiring) {
-    if (WiringIsFd(wiring, fd, fdStatus)) return true;
+  for (int com = 0; com < comPortCount; ++com) {
+    const LineWiring* wiring = &settings.comWiring[com];
+    if (wiring->kind == lineDoor32) {
+      const Door32Line& door32 = Door32LineFor(com, *wiring);
+      if (!door32.named) continue;
+      wiring = &door32.wiring;
+    }
+    if (WiringIsFd(*wiring, fd, fdStatus)) return true;
   }
   return false;
+}
+
+bool HostFdClosedAtStart(int fd) {
+  return fd >= STDIN_FILENO && fd <= STDERR_FILENO && closedAtStartTable[fd];
 }

@@ -1,15 +1,15 @@
 // The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
-// "unix:PATH", and "telnet:" in front of the three socket forms.
+// "unix:PATH", "door32" or "door32:PATH"; "telnet:" in front of the socket
+// forms and door32, and "utf8:" in front of any form, "telnet:" included.
 #include "platform/host/settings/plain/line_wiring.h"
 
 namespace {
 
 constexpr std::string_view telnetPrefix = "telnet:";
+constexpr std::string_view utf8Prefix = "utf8:";
 
-bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (text.substr(0, prefix.size()) != prefix) return false;
-  text.remove_prefix(prefix.size());
-  return true;
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Decimal digits only, no sign, at most limit.
@@ -51,15 +51,21 @@ LineWiring ParseTcp(std::string_view rest) {
 LineWiring ParsePlain(std::string_view text) {
   LineWiring wiring;
   long number = 0;
-  if (text == "stdio") {
+  if (SameKeyword(text, "stdio")) {
     wiring.kind = lineStdio;
-  } else if (TakePrefix(text, "fd:")) {
+  } else if (SameKeyword(text, "door32")) {
+    wiring.kind = lineDoor32;
+  } else if (TakeKeyword(text, "door32:")) {
+    if (text.empty()) return Invalid("door32: needs the path of DOOR32.SYS or its directory");
+    wiring.kind = lineDoor32;
+    wiring.path = std::string(text);
+  } else if (TakeKeyword(text, "fd:")) {
     if (!ParseNumber(text, 0x7FFFFFFF, number)) return Invalid("fd: needs a descriptor number");
     wiring.kind = lineFd;
     wiring.fd = static_cast<int>(number);
-  } else if (TakePrefix(text, "tcp:")) {
+  } else if (TakeKeyword(text, "tcp:")) {
     return ParseTcp(text);
-  } else if (TakePrefix(text, "unix:")) {
+  } else if (TakeKeyword(text, "unix:")) {
     if (text.empty()) return Invalid("unix: needs a socket path");
     wiring.kind = lineUnix;
     wiring.path = std::string(text);
@@ -74,18 +80,79 @@ LineWiring ParsePlain(std::string_view text) {
 
 }  // namespace
 
-LineWiring ParseLineWiring(std::string_view text) {
+bool SameKeyword(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Lower(text[i]) != keyword[i]) return false;
+  }
+  return true;
+}
+
+bool TakeKeyword(std::string_view& text, std::string_view prefix) {
+  if (!SameKeyword(text.substr(0, prefix.size()), prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+namespace {
+
+LineWiring ParseTelnetOrPlain(std::string_view text) {
   std::string_view rest = text;
-  if (!TakePrefix(rest, telnetPrefix)) return ParsePlain(text);
+  if (!TakeKeyword(rest, telnetPrefix)) return ParsePlain(text);
+  std::string_view utf8After = rest;
+  if (TakeKeyword(utf8After, utf8Prefix)) return Invalid("utf8: goes before telnet:");
   LineWiring wiring = ParsePlain(rest);
-  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix) {
-    if (wiring.kind != lineInvalid) wiring = Invalid("telnet: goes before fd:, tcp: or unix:");
+  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix &&
+      wiring.kind != lineDoor32) {
+    if (wiring.kind != lineInvalid)
+      wiring = Invalid("telnet: goes before fd:, tcp:, unix: or door32");
     return wiring;
   }
   wiring.telnet = true;
   return wiring;
 }
 
+}  // namespace
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  bool utf8 = TakeKeyword(rest, utf8Prefix);
+  LineWiring wiring = ParseTelnetOrPlain(rest);
+  if (wiring.kind != lineInvalid) wiring.utf8 = utf8;
+  return wiring;
+}
+
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring) {
+  size_t at = wiring.utf8 ? utf8Prefix.size() : 0;
+  return std::string(text.substr(0, at)) + std::string(telnetPrefix) + std::string(text.substr(at));
+}
+
 std::string DefaultLineText(int comIndex) {
   return "/dev/ttyS" + std::to_string(comIndex);
+}
+
+std::string DescribeWiring(const LineWiring& wiring) {
+  if (wiring.utf8) {
+    LineWiring form = wiring;
+    form.utf8 = false;
+    return "UTF-8 on " + DescribeWiring(form);
+  }
+  std::string telnet = wiring.telnet ? "raw telnet on " : "";
+  switch (wiring.kind) {
+    case lineDevice:
+      return "the device " + wiring.path;
+    case lineStdio:
+      return telnet + "standard input and output";
+    case lineFd:
+      return telnet + "descriptor " + std::to_string(wiring.fd);
+    case lineTcp:
+      return telnet + "a TCP connection to " + wiring.host + " port " + std::to_string(wiring.port);
+    case lineUnix:
+      return telnet + "a connection to the Unix socket " + wiring.path;
+    case lineDoor32:
+      return telnet + "the line DOOR32.SYS names";
+    case lineInvalid:
+      return std::string("no line: ") + wiring.reason;
+  }
+  return "";
 }
