@@ -6,7 +6,6 @@
 // waits for the clock names its deadline and sleeps until it.
 #include "platform/host/machine/host_wait.h"
 
-#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
