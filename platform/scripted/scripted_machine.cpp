@@ -1,11 +1,16 @@
 // The scripted machine's clock, console, files and end of the program. Its
 // caller, keyboard and recordings are in scripted_caller.cpp.
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/pc/board.h"
@@ -42,12 +47,43 @@ void RemoveDirectory(const std::string& directory) {
   std::filesystem::remove_all(directory, ignored);
 }
 
-// A run may have made entries read-only or left directories behind.
-void EmptyDirectory(const std::string& directory) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
-    RemoveDirectory(entry.path().string());
+// Removes what the directory open as fd holds, and the directories in it.
+// Fuzzing restarts the machine for every input, so this goes by system calls
+// alone, without opendir's large buffer or std::filesystem's allocations.
+// A run may have left a directory without permissions: it gets them back.
+void EmptyDirectoryAt(int fd) {
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (long at = 0; at < got;) {
+      const dirent64* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (std::string_view(name) == "." || std::string_view(name) == "..") continue;
+      if (unlinkat(fd, name, 0) == 0) continue;
+      fchmodat(fd, name, S_IRWXU, 0);
+      int inner = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner < 0) continue;
+      EmptyDirectoryAt(inner);
+      close(inner);
+      unlinkat(fd, name, AT_REMOVEDIR);
+    }
   }
+}
+
+void EmptyDirectory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  EmptyDirectoryAt(fd);
+  close(fd);
+}
+
+// Under TMPDIR when it is set, so that a run can put its files on a tmpfs.
+std::string DirectoryPattern() {
+  const char* tmp = getenv("TMPDIR");
+  std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  return base + "/kelvo-test-XXXXXX";
 }
 
 void PowerOn(const std::string& directory) {
@@ -62,8 +98,8 @@ void PowerOn(const std::string& directory) {
 
 void Reset() {
   std::string oldDirectory = state.directory;
-  char pattern[] = "/tmp/kelvo-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
+  std::string pattern = DirectoryPattern();
+  if (mkdtemp(pattern.data()) == nullptr) abort();
   PowerOn(pattern);
   if (!oldDirectory.empty()) RemoveDirectory(oldDirectory);
 }
@@ -89,8 +125,15 @@ int Run(const std::function<void()>& program) {
 }
 
 void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  close(fd);
 }
 
 std::string ReadFile(const std::string& name) {
