@@ -79,11 +79,16 @@ void EmptyDirectory(const std::string& directory) {
   close(fd);
 }
 
-// Under TMPDIR when it is set, so that a run can put its files on a tmpfs.
-std::string DirectoryPattern() {
+// Under TMPDIR when it is set, so that a run can put its files on a tmpfs;
+// in /tmp when TMPDIR names no directory that takes one.
+std::string MakeDirectory() {
   const char* tmp = getenv("TMPDIR");
-  std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  return base + "/kelvo-test-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelvo-test-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) return pattern;
+  pattern = "/tmp/kelvo-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) abort();
+  return pattern;
 }
 
 void PowerOn(const std::string& directory) {
@@ -98,9 +103,7 @@ void PowerOn(const std::string& directory) {
 
 void Reset() {
   std::string oldDirectory = state.directory;
-  std::string pattern = DirectoryPattern();
-  if (mkdtemp(pattern.data()) == nullptr) abort();
-  PowerOn(pattern);
+  PowerOn(MakeDirectory());
   if (!oldDirectory.empty()) RemoveDirectory(oldDirectory);
 }
 
