@@ -12,6 +12,7 @@
 #include "companions/preview/preview_files.h"
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"
+#include "kelvo_version.h"
 #include "platform/host/plain/console_translate.h"
 #include "platform/scripted/scripted.h"
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/chips/pic_8259.h"
+#include "platform/chips/uart_8250.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/pic.h"
-#include "platform/pc/pic_registers.h"
 #include "platform/pc/uart.h"
-#include "platform/pc/uart_registers.h"
 #include "platform/platform.h"
 
 namespace pc {
@@ -45,7 +45,7 @@ constinit Board board;
 // The COM port whose registers include port, or -1.
 int ComAt(uint16_t port) {
   for (int com = 0; com < comPorts; ++com) {
-    if (port >= comBaseTable[com] && port < comBaseTable[com] + uartRegisterCount) return com;
+    if (port >= comBaseTable[com] && port < comBaseTable[com] + UART_REGISTERS) return com;
   }
   return -1;
 }
@@ -61,8 +61,8 @@ void UpdateInterruptLines() {
   for (int com = 0; com < comPorts; ++com) {
     if (board.uart[com].InterruptRequest()) irq |= static_cast<uint16_t>(1u << board.comIrq[com]);
   }
-  board.slave.SetInputs(static_cast<uint8_t>(irq >> picLines));
-  uint8_t cascade = static_cast<uint8_t>(1u << PIC_CASCADE_LINE);
+  board.slave.SetInputs(static_cast<uint8_t>(irq >> PIC_LINES));
+  uint8_t cascade = static_cast<uint8_t>(1u << PIC_CASCADE_IR);
   uint8_t master = static_cast<uint8_t>(irq & ~cascade);
   if (board.slave.PendingLine() >= 0) master |= cascade;
   board.master.SetInputs(master);
@@ -89,7 +89,7 @@ bool DeliverOne() {
   int level = board.master.PendingLine();
   if (level < 0) return false;
   uint8_t vector;
-  if (level == PIC_CASCADE_LINE) {
+  if (level == PIC_CASCADE_IR) {
     int slaveLevel = board.slave.PendingLine();
     if (slaveLevel < 0) return false;
     board.slave.Acknowledge(static_cast<uint8_t>(slaveLevel));
@@ -108,13 +108,13 @@ uint8_t ReadPort(uint16_t port) {
   int com = ComAt(port);
   if (com >= 0) return board.uart[com].Read(ComOffset(com, port));
   switch (port) {
-    case PIC_MASTER_COMMAND:
+    case PIC_MASTER_CMD:
       return board.master.ReadCommand();
-    case PIC_MASTER_DATA:
+    case PIC_MASTER_IMR:
       return board.master.ReadData();
-    case PIC_SLAVE_COMMAND:
+    case PIC_SLAVE_CMD:
       return board.slave.ReadCommand();
-    case PIC_SLAVE_DATA:
+    case PIC_SLAVE_IMR:
       return board.slave.ReadData();
     default:
       return 0xFF;  // nothing on the bus
@@ -128,16 +128,16 @@ void WritePort(uint16_t port, uint8_t value) {
     return;
   }
   switch (port) {
-    case PIC_MASTER_COMMAND:
+    case PIC_MASTER_CMD:
       board.master.WriteCommand(value);
       break;
-    case PIC_MASTER_DATA:
+    case PIC_MASTER_IMR:
       board.master.WriteData(value);
       break;
-    case PIC_SLAVE_COMMAND:
+    case PIC_SLAVE_CMD:
       board.slave.WriteCommand(value);
       break;
-    case PIC_SLAVE_DATA:
+    case PIC_SLAVE_IMR:
       board.slave.WriteData(value);
       break;
     default:
@@ -169,7 +169,7 @@ void AttachLine(int comIndex, SerialLine* line) {
 
 void SetComIrq(int comIndex, uint8_t irq) {
   if (comIndex < 0 || comIndex >= comPorts || irq > 15) return;
-  board.comIrq[comIndex] = irq == PIC_CASCADE_LINE ? 9 : irq;  // the AT routes bus IRQ 2 to 9
+  board.comIrq[comIndex] = irq == PIC_CASCADE_IR ? 9 : irq;  // the AT routes bus IRQ 2 to 9
   UpdateInterruptLines();
 }
 
@@ -193,7 +193,7 @@ uint8_t PeekPort(uint16_t port) {
 }
 
 uint8_t PeekUart(int comIndex, uint8_t offset) {
-  if (comIndex < 0 || comIndex >= comPorts || offset >= uartRegisterCount) return 0xFF;
+  if (comIndex < 0 || comIndex >= comPorts || offset >= UART_REGISTERS) return 0xFF;
   return board.uart[comIndex].Peek(offset);
 }
 
