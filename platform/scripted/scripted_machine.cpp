@@ -1,15 +1,9 @@
-// The scripted machine's clock, console, files and end of the program. Its
-// caller, keyboard and recordings are in scripted_caller.cpp.
-#include <dirent.h>
-#include <fcntl.h>
+// The scripted machine's clock, console and end of the program. Its caller,
+// keyboard and recordings are in scripted_caller.cpp, its directory and files
+// in scripted_files.cpp.
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/machine.h"
@@ -40,57 +34,6 @@ namespace scripted {
 
 namespace {
 
-void RemoveDirectory(const std::string& directory) {
-  std::error_code ignored;
-  std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(directory, ignored);
-}
-
-// Removes what the directory open as fd holds, and the directories in it.
-// Fuzzing restarts the machine for every input, so this goes by system calls
-// alone, without opendir's large buffer or std::filesystem's allocations.
-// A run may have left a directory without permissions: it gets them back.
-void EmptyDirectoryAt(int fd) {
-  alignas(dirent64) char buffer[4096];
-  for (;;) {
-    long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (got <= 0) return;
-    for (long at = 0; at < got;) {
-      const dirent64* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const char* name = entry->d_name;
-      if (std::string_view(name) == "." || std::string_view(name) == "..") continue;
-      if (unlinkat(fd, name, 0) == 0) continue;
-      fchmodat(fd, name, S_IRWXU, 0);
-      int inner = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (inner < 0) continue;
-      EmptyDirectoryAt(inner);
-      close(inner);
-      unlinkat(fd, name, AT_REMOVEDIR);
-    }
-  }
-}
-
-void EmptyDirectory(const std::string& directory) {
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  EmptyDirectoryAt(fd);
-  close(fd);
-}
-
-// Under TMPDIR when it is set, so that a run can put its files on a tmpfs;
-// in /tmp when TMPDIR names no directory that takes one.
-std::string MakeDirectory() {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelvo-test-XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) return pattern;
-  pattern = "/tmp/kelvo-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) abort();
-  return pattern;
-}
-
 void PowerOn(const std::string& directory) {
   state = ScriptedState{};
   state.directory = directory;
@@ -119,35 +62,13 @@ const std::string& Directory() {
 }
 
 int Run(const std::function<void()>& program) {
+  SettleFiles();
   try {
     program();
   } catch (const ProgramEnded& end) {
     return end.exitCode;
   }
   return -1;
-}
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) break;
-    done += static_cast<size_t>(put);
-  }
-  close(fd);
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-bool FileIsThere(const std::string& name) {
-  return std::filesystem::exists(name);
 }
 
 void SetTicks(uint32_t ticks) {
