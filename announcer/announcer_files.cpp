@@ -1,6 +1,7 @@
 // The announcer's own files: the log-on count from DOOR.SYS and the lines of
-// ZAKELVO.CFG with their defaults.
+// ZAKELVO.CFG with their defaults, and the trim that their numbers take.
 #include <cstddef>
+#include <string>
 
 #include "announcer/announcer.h"
 #include "announcer/announcer_flow.h"
@@ -29,6 +30,8 @@ constexpr const char* configDefaultTable[] = {
 };
 static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
 
+}  // namespace
+
 // Each default goes into the line just after the last one held, so an empty
 // line that the file does hold keeps its empty text.
 void ApplyConfigDefaults() {
@@ -42,7 +45,10 @@ void ApplyConfigDefaults() {
   }
 }
 
-}  // namespace
+// The count and the two intervals are read with it: "25 times" is 25.
+void TrimToLastDigit(std::string& text) {
+  while (!text.empty() && (text.back() < '0' || text.back() > '9')) text.pop_back();
+}
 
 bool ReadLogOnCount() {
   DosTextFile file;
@@ -63,6 +69,12 @@ bool ReadLogOnCount() {
 }
 
 bool ReadConfiguration() {
+  if (!ReadConfigurationLines()) return false;
+  ApplyConfigDefaults();
+  return true;
+}
+
+bool ReadConfigurationLines() {
   for (std::string& line : announcer.configLines) line.clear();
   announcer.configLineCount = 0;
   DosTextFile file;
@@ -74,7 +86,5 @@ bool ReadConfiguration() {
     if (TextReadLine(file, line, configLineMax) != dosOk) readable = false;
   }
   TextClose(file);
-  if (!readable) return false;
-  ApplyConfigDefaults();
-  return true;
+  return readable;
 }

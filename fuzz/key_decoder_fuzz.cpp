@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/plain/key_decoder.h"
+#include "platform/host/keyboard/plain/key_decoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/plain/line_wiring.h"
-#include "platform/host/plain/machine_settings.h"
+#include "platform/host/settings/plain/line_wiring.h"
+#include "platform/host/settings/plain/machine_settings.h"
 
 namespace {
 

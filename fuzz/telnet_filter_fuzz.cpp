@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/plain/telnet_filter.h"
+#include "platform/host/line/plain/telnet_filter.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/sfdoors/door32_caller.h"
 #include "companions/sfdoors/door_sys.h"
 #include "companions/sfdoors/node_dir.h"
 #include "companions/sfdoors/sfdoors_dat.h"
@@ -23,6 +24,7 @@ constexpr int exitStaleBoardFile = 4;
 constexpr const char* program = "kelvo-sfdoors";
 constexpr const char* sfDoorsName = "SFDoors.Dat";
 constexpr const char* doorSysName = "DOOR.SYS";
+constexpr const char* door32SysName = "DOOR32.SYS";
 
 constexpr const char* usageText =
     "Usage: kelvo-sfdoors NODE-DIR\n"
@@ -91,6 +93,27 @@ bool FindDoorSys(const std::string& dir, const std::vector<std::string>& names,
   return false;
 }
 
+// A DOOR32.SYS beside DOOR.SYS says whether the caller is on a line, as
+// the door reads it; false, said, when it cannot be read.
+bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
+  std::vector<std::string> names;
+  int error = 0;
+  if (!NamesLike(dir, door32SysName, names, error)) return true;
+  std::string name = DoorsChoice(door32SysName, names);
+  if (name.empty()) return true;
+  std::string path = PathIn(dir, name), text, failure;
+  if (!ReadNodeFile(path, text, failure)) {
+    Say(path + ": " + failure);
+    return false;
+  }
+  DoorSysProblem problem;
+  if (!ApplyDoor32Sys(text, caller, problem)) {
+    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    return false;
+  }
+  return true;
+}
+
 int MakeSfDoors(const std::string& dir) {
   std::vector<std::string> sfDoorsNames, sfDoorsOthers, doorSysNames, doorSysOthers;
   int error = 0;
@@ -133,6 +156,10 @@ int MakeSfDoors(const std::string& dir) {
   if (!ReadDoorSysText(text, caller, problem)) {
     RemoveOurs(dir, files);
     Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    return exitDoorSys;
+  }
+  if (!ReadDoor32Sys(dir, caller)) {
+    RemoveOurs(dir, files);
     return exitDoorSys;
   }
 

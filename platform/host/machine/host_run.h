@@ -1,0 +1,23 @@
+// The host machine's start and every end of the program. The start wires
+// the console, the keyboard and the lines as the settings say; every end,
+// whatever its cause, writes what the console and the lines still hold and
+// puts the terminals and lines back as they were found.
+#pragma once
+
+// Once, before the first platform operation other than a DOS file operation
+// takes effect; later calls return at once.
+void HostStart();
+
+// For a run that only looks at the node (kelvo --check): the host counts as
+// started, with no signal handlers, no console and no keyboard, so that the
+// door's own readers run on it without touching a terminal.
+void HostStartInspection();
+
+// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
+// program here, in order, with that signal. SIGHUP drops the carrier of the
+// open lines, or ends the program in order with exit code 0 when none is
+// open.
+void HostCheckSignals();
+
+// Ends the program with exitCode.
+[[noreturn]] void HostEnd(int exitCode);

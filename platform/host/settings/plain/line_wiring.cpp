@@ -1,0 +1,133 @@
+// The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
+// "unix:PATH", "door32" or "door32:PATH", and "telnet:" in front of the
+// socket forms and door32.
+#include "platform/host/settings/plain/line_wiring.h"
+
+namespace {
+
+constexpr std::string_view telnetPrefix = "telnet:";
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Decimal digits only, no sign, at most limit.
+bool ParseNumber(std::string_view digits, long limit, long& value) {
+  if (digits.empty() || digits.size() > 10) return false;
+  value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= limit;
+}
+
+LineWiring Invalid(const char* reason) {
+  LineWiring wiring;
+  wiring.reason = reason;
+  return wiring;
+}
+
+LineWiring ParseTcp(std::string_view rest) {
+  size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos) return Invalid("tcp: needs HOST:PORT");
+  std::string_view host = rest.substr(0, colon);
+  long port = 0;
+  if (!ParseNumber(rest.substr(colon + 1), 65535, port) || port == 0) {
+    return Invalid("tcp: port must be a number from 1 to 65535");
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  if (host.empty()) return Invalid("tcp: needs a host before the port");
+  LineWiring wiring;
+  wiring.kind = lineTcp;
+  wiring.host = std::string(host);
+  wiring.port = static_cast<uint16_t>(port);
+  return wiring;
+}
+
+LineWiring ParsePlain(std::string_view text) {
+  LineWiring wiring;
+  long number = 0;
+  if (SameKeyword(text, "stdio")) {
+    wiring.kind = lineStdio;
+  } else if (SameKeyword(text, "door32")) {
+    wiring.kind = lineDoor32;
+  } else if (TakeKeyword(text, "door32:")) {
+    if (text.empty()) return Invalid("door32: needs the path of DOOR32.SYS or its directory");
+    wiring.kind = lineDoor32;
+    wiring.path = std::string(text);
+  } else if (TakeKeyword(text, "fd:")) {
+    if (!ParseNumber(text, 0x7FFFFFFF, number)) return Invalid("fd: needs a descriptor number");
+    wiring.kind = lineFd;
+    wiring.fd = static_cast<int>(number);
+  } else if (TakeKeyword(text, "tcp:")) {
+    return ParseTcp(text);
+  } else if (TakeKeyword(text, "unix:")) {
+    if (text.empty()) return Invalid("unix: needs a socket path");
+    wiring.kind = lineUnix;
+    wiring.path = std::string(text);
+  } else if (text.empty()) {
+    return Invalid("no line named");
+  } else {
+    wiring.kind = lineDevice;
+    wiring.path = std::string(text);
+  }
+  return wiring;
+}
+
+}  // namespace
+
+bool SameKeyword(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Lower(text[i]) != keyword[i]) return false;
+  }
+  return true;
+}
+
+bool TakeKeyword(std::string_view& text, std::string_view prefix) {
+  if (!SameKeyword(text.substr(0, prefix.size()), prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  if (!TakeKeyword(rest, telnetPrefix)) return ParsePlain(text);
+  LineWiring wiring = ParsePlain(rest);
+  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix &&
+      wiring.kind != lineDoor32) {
+    if (wiring.kind != lineInvalid)
+      wiring = Invalid("telnet: goes before fd:, tcp:, unix: or door32");
+    return wiring;
+  }
+  wiring.telnet = true;
+  return wiring;
+}
+
+std::string DefaultLineText(int comIndex) {
+  return "/dev/ttyS" + std::to_string(comIndex);
+}
+
+std::string DescribeWiring(const LineWiring& wiring) {
+  std::string telnet = wiring.telnet ? "raw telnet on " : "";
+  switch (wiring.kind) {
+    case lineDevice:
+      return "the device " + wiring.path;
+    case lineStdio:
+      return telnet + "standard input and output";
+    case lineFd:
+      return telnet + "descriptor " + std::to_string(wiring.fd);
+    case lineTcp:
+      return telnet + "a TCP connection to " + wiring.host + " port " + std::to_string(wiring.port);
+    case lineUnix:
+      return telnet + "a connection to the Unix socket " + wiring.path;
+    case lineDoor32:
+      return telnet + "the line DOOR32.SYS names";
+    case lineInvalid:
+      return std::string("no line: ") + wiring.reason;
+  }
+  return "";
+}
