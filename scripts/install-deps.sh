@@ -14,6 +14,7 @@ set -euo pipefail
 # Each set is one line per purpose, so that a new tool is a line of its own.
 build_packages=(
   g++ cmake ninja-build pkg-config # compilers and the build
+  libncurses-dev                   # libtinfo: the SysOp's F9 and F10 from terminfo
 )
 test_packages=(
   libgtest-dev libgmock-dev     # the unit and end-to-end tests
@@ -21,6 +22,8 @@ test_packages=(
   faketime                      # time-outs of the real binary
   ansilove                      # kelvo-preview --png, the screen pictures
   groff                         # the manual pages render without warnings
+  ncurses-term                  # terminfo entries the key tests try (scoansi)
+  tmux telnet socat picocom     # real clients of the end-to-end tests
   clang libclang-rt-14-dev      # the fuzz targets (libFuzzer)
 )
 bench_packages=(
