@@ -4,6 +4,7 @@
 // outlasts what is held, the decoder's pause is taken first, as the host
 // takes it when its wait for the next byte times out.
 #include <cstdint>
+#include <iterator>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/host/keyboard/plain/key_decoder.h"
@@ -14,7 +15,7 @@ constexpr uint8_t flagUtf8 = 1;
 constexpr uint8_t escapeByte = 0x1B;
 
 void CheckDecoded(const DecodedKeys& decoded) {
-  FUZZ_CHECK(decoded.count >= 0 && decoded.count <= 2);
+  FUZZ_CHECK(decoded.count >= 0 && decoded.count <= static_cast<int>(std::size(decoded.keys)));
 }
 
 // Waits out whatever is held, as the host does when no byte comes.
