@@ -2,6 +2,7 @@
 // recordings, run by scripted::Reset after the board's; its directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace scripted {
@@ -18,5 +19,10 @@ void EmptyDirectory(const std::string& directory);
 void SettleFiles();
 // Lets go of the files kept, as for a new directory.
 void ForgetFiles();
+
+// Whether an event was played since the last call.
+bool EventsPlayedSinceIdle();
+// Ticks from now to the script's next event; false when none is to come.
+bool TicksToNextEvent(uint32_t now, uint32_t& ticks);
 
 }  // namespace scripted
