@@ -48,7 +48,15 @@ void PowerOn(const std::string& directory) {
 
 }  // namespace
 
+// The last directory goes with the process, so that tests and fuzzing
+// leave nothing under TMPDIR (a tmpfs holds it in memory).
+void RemoveLastDirectory() {
+  if (!state.directory.empty()) RemoveDirectory(state.directory);
+}
+
 void Reset() {
+  static bool removalAtExit = false;
+  if (!removalAtExit) removalAtExit = atexit(RemoveLastDirectory) == 0;
   std::string oldDirectory = state.directory;
   PowerOn(MakeDirectory());
   if (!oldDirectory.empty()) RemoveDirectory(oldDirectory);
