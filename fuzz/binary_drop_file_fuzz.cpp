@@ -4,7 +4,6 @@
 // a switches byte, then the drop file's bytes.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t switches = data[1];
   Record record{AsText(data + 2, size - 2)};
   StartRun();
-  std::filesystem::create_directory("NODE");
-  scripted::WriteFile(layout.fileName, record.bytes);
+  WriteRunFile(layout.fileName, record.bytes);
 
   std::vector<std::string_view> list = SwitchList(switches, layout);
   int exitCode = scripted::Run([&] {

@@ -1,6 +1,7 @@
 // What the door's fuzz targets share: the scripted machine and the door's
 // records fresh for each input, and the rules its reports and records keep.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "announcer/announcer.h"
@@ -18,6 +19,13 @@ void StartRun() {
   fatalErrorTexts = FatalErrorTexts{};
   initDoorArgs = InitDoorArgs{};
   SetRunErrorHook(nullptr);
+}
+
+void WriteRunFile(const std::string& name, std::string_view bytes) {
+  if (size_t slash = name.rfind('/'); slash != std::string::npos) {
+    std::filesystem::create_directory(name.substr(0, slash));
+  }
+  scripted::WriteFile(name, bytes);
 }
 
 int FatalCodeOnConsole() {

@@ -17,6 +17,12 @@
 // door's records as at program start.
 void StartRun();
 
+// Writes a file of the run's directory, or of a directory in it, which it
+// makes first: only the layouts whose file lies in one get that directory,
+// since making and removing it again costs more than the rest of their
+// file work.
+void WriteRunFile(const std::string& name, std::string_view bytes);
+
 // The input as text.
 std::string_view AsText(const uint8_t* data, size_t size);
 

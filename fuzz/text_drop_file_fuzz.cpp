@@ -2,7 +2,6 @@
 // time switches that change what the reader takes. The input is a layout
 // byte, a switches byte, then the drop file's bytes.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t switches = data[1];
   std::string_view file = AsText(data + 2, size - 2);
   StartRun();
-  std::filesystem::create_directory("NODE");
-  scripted::WriteFile(layout.fileName, file);
+  WriteRunFile(layout.fileName, file);
 
   std::vector<std::string_view> list = SwitchList(switches, layout);
   int exitCode = scripted::Run([&] {
