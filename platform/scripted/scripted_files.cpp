@@ -7,12 +7,14 @@
 // again is removed before the program's first operation. The program finds
 // the directory exactly as if it had been emptied.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ struct KeptFile {
   int fd = -1;
   ino_t inode = 0;
   mode_t mode = 0;
+  off_t size = 0;        // as the restart found it
   bool pending = false;  // kept over a restart; no script has written it since
 };
 
@@ -47,6 +50,7 @@ bool StillKept(const dirent64& entry) {
     if (file.name != entry.d_name || file.inode != entry.d_ino) continue;
     struct stat st;
     if (fstat(file.fd, &st) != 0 || st.st_nlink != 1 || st.st_mode != file.mode) return false;
+    file.size = st.st_size;
     file.pending = true;
     return true;
   }
@@ -85,6 +89,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     ssize_t put = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Whether the file holds bytes already, read back: cheaper than writing
+// them again, and most scripts write the same files on every run.
+bool Holds(const KeptFile& file, std::string_view bytes) {
+  if (file.size != static_cast<off_t>(bytes.size())) return false;
+  char buffer[4096];
+  for (size_t done = 0; done < bytes.size();) {
+    size_t part = std::min(sizeof buffer, bytes.size() - done);
+    ssize_t got = pread(file.fd, buffer, part, static_cast<off_t>(done));
+    if (got <= 0 ||
+        bytes.compare(done, static_cast<size_t>(got), buffer, static_cast<size_t>(got)) != 0) {
+      return false;
+    }
+    done += static_cast<size_t>(got);
   }
   return true;
 }
@@ -149,13 +170,16 @@ void SettleFiles() {
 void WriteFile(const std::string& name, std::string_view bytes) {
   if (KeptFile* file = Kept(name); file != nullptr && file->pending) {
     file->pending = false;
+    if (Holds(*file, bytes)) return;
     if (WriteAll(file->fd, bytes) && ftruncate(file->fd, static_cast<off_t>(bytes.size())) == 0) {
       return;
     }
   }
   SettleFiles();
   if (KeptFile* file = Kept(name)) Forget(static_cast<size_t>(file - keptFiles.data()));
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Open for reading too, so that a restart can read back what is there.
+  int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return;
   bool written = WriteAll(fd, bytes);
   struct stat st;
