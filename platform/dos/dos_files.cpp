@@ -107,11 +107,21 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   std::string path = ExactPath(name);
   struct stat st;
   bool exact = !path.empty() && stat(path.c_str(), &st) == 0;
-  if (!exact && !path.empty() && errno != ENOENT && errno != ENOTDIR) return OpenError(path, errno);
-  // A directory or a pipe of the name as written hides no file of another case.
+  int exactError = exact || path.empty() ? 0 : errno;
+  if (!exact && !path.empty() && exactError != ENOENT && exactError != ENOTDIR) {
+    return OpenError(path, exactError);
+  }
+  // A directory or a pipe of the name as written hides no file of another
+  // case. When no other case is there either, the look at the name as
+  // written stands: the door probes missing names on every run.
   if (!exact || !S_ISREG(st.st_mode)) {
-    path = HostPathFor(name);
-    if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+    std::string found = HostPathFor(name);
+    if (found != path) {
+      path = found;
+      if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+    } else if (!exact) {
+      return OpenError(path, exactError);
+    }
   }
   // Only a regular file holds a DOS file's bytes. A named pipe would hold
   // the open or the first read until someone writes it, and a device's bytes
