@@ -371,6 +371,41 @@ TEST_F(TextDropFileTest, LineNumbersUpTo255) {
   }
 }
 
+// Every fetch reads from the file's start: out of the buffer for a file read
+// whole, reopened for one past the buffer's 4096 bytes (here line 4), in the
+// order 15, 3, 1 of CHAIN.TXT's variant. A reading after one that a report
+// ended, its file still open, reads its own file.
+TEST_F(TextDropFileTest, EveryFetchReadsTheFilesOwnLinesFromItsStart) {
+  for (size_t padding : {size_t{0}, size_t{5000}}) {
+    SCOPED_TRACE(padding);
+    StartCase();
+    scripted::WriteFile("Chain.Txt", DropFileText({{1, "12"},
+                                                   {2, "JSMITH"},
+                                                   {3, "John Smith"},
+                                                   {4, std::string(padding, 'x')},
+                                                   {10, "43"},
+                                                   {15, "  0"},
+                                                   {16, "2700"},
+                                                   {21, "3"}}));
+    EXPECT_EQ(RunSetup({"/4"}), -1);
+    EXPECT_EQ(doorSession.userName, "JSMITH");
+    EXPECT_EQ(doorSession.userDetail, "#12 John Smith");
+    EXPECT_EQ(doorSession.minutesLeft, 43);
+    EXPECT_EQ(doorSession.screenLines, 42);
+    EXPECT_EQ(doorSession.localOnly, 1);
+  }
+  StartCase();
+  scripted::WriteFile("SFDoors.Dat", DropFileText({{2, "JOHN"}, {7, "not a time"}}));
+  EXPECT_EQ(RunSetup({"/6"}), 0);
+  EXPECT_EQ(ReportOnConsole().code, 5);
+  StartCase();
+  scripted::WriteFile("SFDoors.Dat", DropFileText({{1, "9"}, {2, "JANE"}, {7, "45"}}));
+  EXPECT_EQ(RunSetup({"/6"}), -1);
+  EXPECT_EQ(doorSession.userName, "JANE");
+  EXPECT_EQ(doorSession.userDetail, "#9");
+  EXPECT_EQ(doorSession.minutesLeft, 43);
+}
+
 // DOS names map onto the test directory: C:\BBS is the directory "C:/BBS",
 // and C:SFDoors.Dat a file of that name.
 TEST_F(TextDropFileTest, DirectoryInTheSwitchText) {
