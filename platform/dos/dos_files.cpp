@@ -115,7 +115,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   // case. When no other case is there either, the look at the name as
   // written stands: the door probes missing names on every run.
   if (!exact || !S_ISREG(st.st_mode)) {
-    std::string found = HostPathFor(name);
+    std::string found = HostPathFor(name, exact ? std::string_view{} : std::string_view(path));
     if (found != path) {
       path = found;
       if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);

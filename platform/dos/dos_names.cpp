@@ -37,14 +37,17 @@ void KeepFirst(std::string& found, const char* name) {
 // that the choice never depends on the directory's order. With none of the
 // wanted kind, the first variant of any kind, so that DOS's error is the one
 // for what is there (a directory: access denied); the name as written when
-// nothing matches.
-std::string MatchComponent(const std::string& dir, const std::string& component,
-                           bool lastComponent) {
-  if (component == "." || component == ".." || IsWantedKind(Join(dir, component), lastComponent)) {
-    return component;
-  }
+// nothing matches, and then found is false. A path known to be missing as
+// written is not asked again.
+std::string MatchComponent(const std::string& dir, const std::string& component, bool lastComponent,
+                           std::string_view missing, bool& found) {
+  found = true;
+  if (component == "." || component == "..") return component;
+  std::string asWritten = Join(dir, component);
+  if (asWritten != missing && IsWantedKind(asWritten, lastComponent)) return component;
   // Read in blocks on the stack: opendir's buffer is larger than a node
   // directory, and the door looks for a missing name on every call.
+  found = false;
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return component;
   std::string wanted, other;
@@ -62,16 +65,20 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
     }
   }
   close(fd);
+  found = !wanted.empty() || !other.empty();
   if (!wanted.empty()) return wanted;
   return other.empty() ? component : other;
 }
 
 }  // namespace
 
-std::string HostPathFor(std::string_view dosName) {
+// Once a component is in its directory in no form, nothing below it can be
+// either: the rest of the name is kept as written without a look.
+std::string HostPathFor(std::string_view dosName, std::string_view missing) {
   std::string path;
   if (!dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/')) path = "/";
   std::string component;
+  bool found = true;
   for (size_t i = 0; i <= dosName.size(); ++i) {
     char c = i < dosName.size() ? dosName[i] : '\\';
     if (c != '\\' && c != '/') {
@@ -79,7 +86,8 @@ std::string HostPathFor(std::string_view dosName) {
       continue;
     }
     if (!component.empty()) {
-      path = Join(path, MatchComponent(path, component, i == dosName.size()));
+      bool last = i == dosName.size();
+      path = Join(path, found ? MatchComponent(path, component, last, missing, found) : component);
     }
     component.clear();
   }

@@ -10,5 +10,7 @@
 // SFDoors.Dat). Only a directory counts on the way and only a regular file
 // (or a link to one) as the last component; the name as written wins, then
 // the variant first in byte order (DOOR.SYS before Door.Sys before door.sys).
-// A component with no match at all is kept as written.
-std::string HostPathFor(std::string_view dosName);
+// A component with no match at all is kept as written. missing names a path
+// that the caller has just found missing as written, which is not asked
+// again.
+std::string HostPathFor(std::string_view dosName, std::string_view missing = {});
