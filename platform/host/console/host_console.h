@@ -35,7 +35,8 @@ bool HostConsoleFlush();
 void HostConsoleWritePending();
 
 // A line for the SysOp at an end, on a line of its own: on the console, or
-// on standard error where there is no console.
+// on standard error where there is no console, unless standard error is a
+// caller's line (as HostConsoleStart was told).
 void HostConsoleNote(std::string_view line);
 
 // Every end: a terminal (or a utf8: console) is left on a fresh line, so
