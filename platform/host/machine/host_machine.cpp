@@ -17,7 +17,7 @@
 #include "platform/host/line/host_line.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/machine/host_wait.h"
-#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/console_path.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
 
