@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/scripted/scripted.h"
@@ -59,6 +60,49 @@ TEST(ScriptedRestart, AFileOfTheLastScriptIsGoneUnlessWrittenAgain) {
   scripted::Restart();
   EXPECT_FALSE(scripted::FileIsThere("DOOR.SYS"));
   EXPECT_TRUE(std::filesystem::is_empty(scripted::Directory()));
+}
+
+// The next script that writes a kept file gets exactly its bytes, whatever
+// the program or the test did to the file in between, and that when the
+// bytes are those of the last script too.
+TEST(ScriptedRestart, AKeptFileWrittenAgainHoldsTheNewScriptsBytes) {
+  const std::string text = "COM1:\r\n2400\r\n";
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"overwritten, the same size",
+       [&] {
+         scripted::Run([&] {
+           DosHandle handle;
+           ASSERT_EQ(DosOpen("DOOR.SYS", dosWriteOnly, handle), dosOk);
+           DosWrite(handle, "COM2", 4);
+           DosClose(handle);
+         });
+       }},
+      {"emptied",
+       [] {
+         scripted::Run([] {
+           DosHandle handle;
+           ASSERT_EQ(DosCreate("DOOR.SYS", handle), dosOk);
+           DosClose(handle);
+         });
+       }},
+      {"made read-only", [] { ASSERT_EQ(chmod("DOOR.SYS", 0444), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    scripted::Reset();
+    scripted::WriteFile("DOOR.SYS", text);
+    c.apply();
+    scripted::Restart();
+    scripted::WriteFile("DOOR.SYS", text);
+    EXPECT_EQ(scripted::ReadFile("DOOR.SYS"), text);
+    struct stat st;
+    ASSERT_EQ(stat("DOOR.SYS", &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+  }
 }
 
 }  // namespace
