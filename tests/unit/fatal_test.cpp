@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "announcer/kit_identity.h"
@@ -169,6 +170,48 @@ TEST_F(FatalTest, ReadOnlyLogEndsWithError5AndStaysUnchanged) {
   EXPECT_EQ(console.substr(0, 4), "\x1B[2J");
   EXPECT_EQ(console.find("Kelvo version"), std::string::npos);
   EXPECT_NE(console.find("error 5"), std::string::npos);
+}
+
+// What stands at the log's name decides between a new log, an appended one
+// and error 5: only a regular file (or a link to one, or to where one may be
+// made) takes the record.
+TEST_F(FatalTest, WhatStandsAtTheLogsName) {
+  const std::string record = Record("7", "Duplicate directives.");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int exitCode;
+    const char* file;  // where the record goes; "" for none
+    std::string holds;
+  } cases[] = {
+      {"a directory", [] { fs::create_directory("KELVOERR.LOG"); }, 5, "", ""},
+      {"a directory beside a file of another case",
+       [] {
+         fs::create_directory("KELVOERR.LOG");
+         scripted::WriteFile("kelvoerr.log", "OLD\r\n");
+       },
+       0, "kelvoerr.log", "OLD\r\n" + record},
+      {"a link to a file",
+       [] {
+         scripted::WriteFile("shared.log", "OLD\r\n");
+         fs::create_symlink("shared.log", "KELVOERR.LOG");
+       },
+       0, "shared.log", "OLD\r\n" + record},
+      {"a link to a name not there yet", [] { fs::create_symlink("shared.log", "KELVOERR.LOG"); },
+       0, "shared.log", record},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    c.make();
+    EXPECT_EQ(Report(7, ""), c.exitCode);
+    if (*c.file != '\0') {
+      EXPECT_EQ(scripted::ReadFile(c.file), c.holds);
+    }
+    if (c.exitCode != 0) {
+      EXPECT_TRUE(fs::is_directory("KELVOERR.LOG"));
+    }
+  }
 }
 
 TEST_F(FatalTest, LogInAMissingDirectoryEndsWithError3) {
