@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ansilove)  # for kelvo-preview --png
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The programs go in stripped, as Debian's own do.
+set(CPACK_STRIP_FILES TRUE)
 # A cross build's package is for the machine it was built for, not this one.
 if(KELVO_DEB_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KELVO_DEB_ARCHITECTURE})

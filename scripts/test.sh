@@ -3,10 +3,12 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
+# Then the arm64 release, cross-built and packaged by scripts/release.sh,
+# whose programs' end-to-end tests run under qemu-user.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh arm64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
@@ -31,6 +33,9 @@ for build in plain sanitize release; do
   echo "== tests: $build build"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || failed+=("$build (tests)")
 done
+
+echo "== release for arm64, tested under qemu-user"
+KELVO_JOBS=$jobs scripts/release.sh --test arm64 || failed+=("arm64")
 
 echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-10} s"
 fuzz/run.sh "${KELVO_FUZZ_SECONDS:-10}" || failed+=("fuzz")
