@@ -6,6 +6,7 @@
 #include <string>
 
 #include "announcer/announcer.h"
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/init_door.h"
 #include "doorkit/terminal/terminal.h"
@@ -93,7 +94,7 @@ void DrawScreen() {
 }  // namespace
 
 void ShowMilestoneScreen() {
-  InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
+  InitKelvoDoor();
   AnnounceMilestone();
 }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+// 0 to 15 for "0" to "9", "A" to "F" in either case; -1 otherwise.
+int HexDigitValue(char c);
+
 // A signed 32-bit integer: leading blanks are skipped, an optional "+" or "-"
 // may follow, then decimal digits, or "$" and hexadecimal digits (either
 // case). Fails on an empty or all-blank text, on any other character (a

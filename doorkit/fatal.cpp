@@ -20,37 +20,50 @@ enum MessageKind : uint8_t {
 };
 
 struct MessageRow {
+  uint8_t code;
   MessageKind kind;
   const char* before;
   const char* after;
 };
 
-// Indexed by the code.
+// One row per code, in the order of the codes; code 0 has no message.
 constexpr MessageRow messageTable[] = {
-    {messageNone, "", ""},
-    {messageFixed, "Too many command line arguments.", ""},
-    {messageFixed, "Unknown or incorrect argument on command line.", ""},
-    {messageWithText, "", " file format not supported yet."},
-    {messageWithText, "Unable to find ", ".  Check implementation or notify Sysop."},
-    {messageWithText, "Error in ", ".  Check implementation."},
-    {messageNone, "", ""},
-    {messageFixed, "Duplicate directives.", ""},
-    {messageFixed, "Path/Filename for Hall of Fame is not valid.", ""},
-    {messageWithText, "", " is not a valid path."},
-    {messageWithText, "Invalid port setting(s) in ", "."},
-    {messageFixed, "Invalid or missing numeric in /X:nn.", ""},
-    {messageFixed, "Hall of Fame limit out of range, must be in 1-19.", ""},
-    {messageFixed, "Invalid or missing value in /C:n.  'n' should be 1-4", ""},
-    {messageNone, "", ""},
-    {messageNone, "", ""},
-    {messageFixed, "/L can not be used with either /C or /I", ""},
-    {messageFixed, "Invalid format in /I:i:nnnn.", ""},
-    {messageWithText, "", " is not a valid Hexadecimal address in /I statement."},
-    {messageFixed, "Invalid numeric in /A:x.", ""},
-    {messageFixed, "/A timeleft should be at least 5.", ""},
-    {messageFixed, "Error reading data file, check documentation for proper switch.", ""},
+    {0, messageNone, "", ""},
+    {fatalTooManyArguments, messageFixed, "Too many command line arguments.", ""},
+    {fatalBadArgument, messageFixed, "Unknown or incorrect argument on command line.", ""},
+    {fatalFormatNotSupported, messageWithText, "", " file format not supported yet."},
+    {fatalDropFileMissing, messageWithText, "Unable to find ",
+     ".  Check implementation or notify Sysop."},
+    {fatalDropFileError, messageWithText, "Error in ", ".  Check implementation."},
+    {fatalNoMessage6, messageNone, "", ""},
+    {fatalDuplicate, messageFixed, "Duplicate directives.", ""},
+    {fatalBadHallOfFamePath, messageFixed, "Path/Filename for Hall of Fame is not valid.", ""},
+    {fatalBadPath, messageWithText, "", " is not a valid path."},
+    {fatalBadPortSettings, messageWithText, "Invalid port setting(s) in ", "."},
+    {fatalBadHallOfFameNumber, messageFixed, "Invalid or missing numeric in /X:nn.", ""},
+    {fatalHallOfFameLimitRange, messageFixed, "Hall of Fame limit out of range, must be in 1-19.",
+     ""},
+    {fatalBadComNumber, messageFixed, "Invalid or missing value in /C:n.  'n' should be 1-4", ""},
+    {fatalNoMessage14, messageNone, "", ""},
+    {fatalNoMessage15, messageNone, "", ""},
+    {fatalLocalWithPort, messageFixed, "/L can not be used with either /C or /I", ""},
+    {fatalBadIrqFormat, messageFixed, "Invalid format in /I:i:nnnn.", ""},
+    {fatalBadPortAddress, messageWithText, "",
+     " is not a valid Hexadecimal address in /I statement."},
+    {fatalBadTimeArg, messageFixed, "Invalid numeric in /A:x.", ""},
+    {fatalTimeArgTooSmall, messageFixed, "/A timeleft should be at least 5.", ""},
+    {fatalDataFileError, messageFixed,
+     "Error reading data file, check documentation for proper switch.", ""},
 };
-static_assert(sizeof messageTable / sizeof messageTable[0] == 22, "codes 0 to 21");
+static_assert(sizeof messageTable / sizeof messageTable[0] == fatalCodes, "a row for each code");
+
+constexpr bool RowsInCodeOrder() {
+  for (uint8_t code = 0; code < fatalCodes; ++code) {
+    if (messageTable[code].code != code) return false;
+  }
+  return true;
+}
+static_assert(RowsInCodeOrder(), "messageTable is indexed by the code");
 
 constexpr size_t messageMax = 255;
 constexpr uint16_t pauseMs = 5000;
@@ -67,8 +80,8 @@ DosHandle errorLog = -1;
 uint8_t reportCode = 0;
 
 // False when the code has no message.
-bool BuildMessage(uint8_t code, std::string_view text, std::string& message) {
-  if (code >= sizeof messageTable / sizeof messageTable[0]) return false;
+bool BuildMessage(FatalCode code, std::string_view text, std::string& message) {
+  if (code >= fatalCodes) return false;
   const MessageRow& row = messageTable[code];
   switch (row.kind) {
     case messageNone:
@@ -138,7 +151,7 @@ void WriteAdvice() {
 
 }  // namespace
 
-void FatalError(uint8_t code, std::string_view text) {
+void FatalError(FatalCode code, std::string_view text) {
   reportCode = code;
   ConsoleWrite("\x1B[2J");
   OpenErrorLog();

@@ -16,4 +16,31 @@ struct FatalErrorTexts {
 
 extern FatalErrorTexts fatalErrorTexts;
 
-[[noreturn]] void FatalError(uint8_t code, std::string_view text);
+// The report's codes; the number is what the console and the log show.
+// Codes 6, 14 and 15 have no message.
+enum FatalCode : uint8_t {
+  fatalTooManyArguments = 1,
+  fatalBadArgument = 2,
+  fatalFormatNotSupported = 3,  // text: the format's name
+  fatalDropFileMissing = 4,     // text: the drop file
+  fatalDropFileError = 5,       // text: the drop file
+  fatalNoMessage6 = 6,
+  fatalDuplicate = 7,
+  fatalBadHallOfFamePath = 8,
+  fatalBadPath = 9,           // text: the path
+  fatalBadPortSettings = 10,  // text: where they were read
+  fatalBadHallOfFameNumber = 11,
+  fatalHallOfFameLimitRange = 12,
+  fatalBadComNumber = 13,
+  fatalNoMessage14 = 14,
+  fatalNoMessage15 = 15,
+  fatalLocalWithPort = 16,
+  fatalBadIrqFormat = 17,
+  fatalBadPortAddress = 18,  // text: the address
+  fatalBadTimeArg = 19,
+  fatalTimeArgTooSmall = 20,
+  fatalDataFileError = 21,
+  fatalCodes,  // one past the last
+};
+
+[[noreturn]] void FatalError(FatalCode code, std::string_view text);

@@ -8,8 +8,6 @@ namespace {
 
 constexpr size_t probeNameMax = 79;
 constexpr double ticksPerSecond = 18.2;
-// The BIOS restarts its count here at midnight (1800B0h).
-constexpr int32_t ticksPerDay = 1573040;
 
 }  // namespace
 
@@ -29,7 +27,7 @@ void MarkTime(uint32_t& mark) {
 bool SecondsSince(const uint32_t& mark, uint16_t limitSeconds) {
   uint32_t now = BiosPeekDword(biosTickCount);
   int32_t elapsedTicks = static_cast<int32_t>(now - mark);
-  if (elapsedTicks < 0) elapsedTicks += ticksPerDay;
+  if (elapsedTicks < 0) elapsedTicks += static_cast<int32_t>(ticksPerDay);
   int32_t seconds = static_cast<int32_t>(elapsedTicks / ticksPerSecond);
   return seconds > static_cast<int32_t>(limitSeconds);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "announcer/announcer.h"
+#include "announcer/kit_identity.h"
 #include "announcer/milestone_screen.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switches.h"
@@ -135,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> list = SwitchList(flags);
 
   int exitCode = scripted::Run([&] {
-    InitDoorWithSwitches(list, "BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", {});
+    InitDoorWithSwitches(list, kelvoIdentity.docFileName, "", kelvoIdentity.errorLogName,
+                         kelvoIdentity.programTitle, kelvoIdentity.programVersion, {});
     Decide(flags & flagMajor);
     AnnounceMilestone();
   });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switches.h"
 #include "fuzz/fuzz_support.h"
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scripted::SetProgramPath("C:\\BBS\\DOORS\\KELVO.EXE");
 
   int exitCode = scripted::Run([&] {
-    InitDoorWithSwitches(list, "BBSNOTES.DOC", "HOF.DAT", "KELVOERR.LOG", "Kelvo", "0.0",
+    InitDoorWithSwitches(list, kelvoIdentity.docFileName, "HOF.DAT", kelvoIdentity.errorLogName,
+                         kelvoIdentity.programTitle, kelvoIdentity.programVersion,
                          ProgramSwitchChars());
   });
 

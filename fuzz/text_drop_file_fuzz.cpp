@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switches.h"
 #include "fuzz/fuzz_support.h"
@@ -86,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scripted::WriteFile(layout.fileName, file);
 
   std::vector<std::string_view> list = SwitchList(switches, layout);
-  int exitCode = scripted::Run(
-      [&] { InitDoorWithSwitches(list, "BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", {}); });
+  int exitCode = scripted::Run([&] {
+    InitDoorWithSwitches(list, kelvoIdentity.docFileName, "", kelvoIdentity.errorLogName,
+                         kelvoIdentity.programTitle, kelvoIdentity.programVersion, {});
+  });
 
   bool duplicateCap = (switches & withCapBefore) && (switches & withCapAfter);
   bool localWithCom = (switches & withCom) && (switches & withLocal);

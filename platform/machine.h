@@ -43,5 +43,3 @@ void MachineReportError(std::string_view line);
 void MachineGetTime(DosTime& time);
 void MachineGetDate(DosDate& date);
 std::string_view MachineProgramPath();
-
-constexpr uint32_t ticksPerDay = 1573040;  // 0x1800B0, as the BIOS counts a day

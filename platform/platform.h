@@ -152,3 +152,6 @@ enum BiosDataOffset : uint16_t {
   biosKeyboardTail = 0x001C,
   biosTickCount = 0x006C,
 };
+
+// The BIOS restarts its tick count here at midnight (1800B0h).
+constexpr uint32_t ticksPerDay = 1573040;

@@ -1,9 +1,9 @@
 // The modem's side of the line: the carrier and the hang-up.
 #include "doorkit/session.h"
 #include "doorkit/util.h"
+#include "platform/chips/uart_8250.h"
 #include "platform/platform.h"
 #include "serial/uart_driver.h"
-#include "serial/uart_registers.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr uint16_t hangUpSeconds = 2;
 bool CarrierDetected() {
   if (doorSession.localOnly) return true;
   if (!doorSession.carrierCheck) return true;
-  return (PortIn(doorSession.portBase + UART_MSR) & MSR_DCD) != 0;
+  return (PortIn(doorSession.portBase + UART_MSR) & UART_MSR_DCD) != 0;
 }
 
 // DTR, RTS and OUT2 go down and stay down, so the modem drops the call and the

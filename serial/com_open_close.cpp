@@ -1,10 +1,11 @@
 // Opening and closing the port: the interrupt vector, the controllers' masks
 // and the modem lines. The line's speed and format stay as the BBS set them.
 #include "doorkit/session.h"
+#include "platform/chips/pic_8259.h"
+#include "platform/chips/uart_8250.h"
 #include "platform/platform.h"
 #include "serial/uart_driver.h"
 #include "serial/uart_internal.h"
-#include "serial/uart_registers.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ namespace {
 // output is cascaded into the master's line 2 (the master's mask in picMask
 // opens that cascade line).
 bool OnSlaveController() {
-  return doorSession.irqNumber >= picSlaveFirstLine;
+  return doorSession.irqNumber >= PIC_SLAVE_FIRST_IRQ;
 }
 
 uint8_t SlaveLineBit() {
-  return static_cast<uint8_t>(1u << (doorSession.irqNumber - picSlaveFirstLine));
+  return static_cast<uint8_t>(1u << (doorSession.irqNumber - PIC_SLAVE_FIRST_IRQ));
 }
 
 // A run-time error ends the program without passing through ComClose; the
@@ -34,9 +35,9 @@ void ResetReceiveRing() {
 }
 
 void UnmaskLine() {
-  PortOut(PIC_MASTER_MASK, PortIn(PIC_MASTER_MASK) & doorSession.picMask);
+  PortOut(PIC_MASTER_IMR, PortIn(PIC_MASTER_IMR) & doorSession.picMask);
   if (OnSlaveController()) {
-    PortOut(PIC_SLAVE_MASK, PortIn(PIC_SLAVE_MASK) & static_cast<uint8_t>(~SlaveLineBit()));
+    PortOut(PIC_SLAVE_IMR, PortIn(PIC_SLAVE_IMR) & static_cast<uint8_t>(~SlaveLineBit()));
   }
 }
 
@@ -45,8 +46,8 @@ void UnmaskLine() {
 // The slave, when the line is on it, is acknowledged before the master, as
 // for every cascaded interrupt.
 void ComAcknowledgeInterrupt() {
-  if (OnSlaveController()) PortOut(PIC_SLAVE_COMMAND, PIC_EOI);
-  PortOut(PIC_MASTER_COMMAND, PIC_EOI);
+  if (OnSlaveController()) PortOut(PIC_SLAVE_CMD, PIC_EOI);
+  PortOut(PIC_MASTER_CMD, PIC_EOI);
 }
 
 void ComOpen() {
@@ -58,9 +59,9 @@ void ComOpen() {
   SetRunErrorHook(RestoreComVector);
   DosSetVector(vector, ComInterrupt);
   UnmaskLine();
-  PortOut(base + UART_LCR, PortIn(base + UART_LCR) & static_cast<uint8_t>(~LCR_DLAB));
-  PortOut(base + UART_IER, IER_RDI);
-  PortOut(base + UART_MCR, MCR_DTR | MCR_RTS | MCR_OUT2);
+  PortOut(base + UART_LCR, PortIn(base + UART_LCR) & static_cast<uint8_t>(~UART_LCR_DLAB));
+  PortOut(base + UART_IER, UART_IER_RDI);
+  PortOut(base + UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
   // Reading LSR clears a line-status condition the BBS may have left behind.
   (void)PortIn(base + UART_LSR);
   // An interrupt left unacknowledged at the controller would block the line.

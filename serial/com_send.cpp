@@ -2,9 +2,9 @@
 #include "doorkit/session.h"
 #include "doorkit/terminal/terminal.h"
 #include "doorkit/util.h"
+#include "platform/chips/uart_8250.h"
 #include "platform/platform.h"
 #include "serial/uart_driver.h"
-#include "serial/uart_registers.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ constexpr uint16_t stalledLimitSeconds = 60;
 
 bool TransmitterTakesByte() {
   uint16_t base = doorSession.portBase;
-  if ((PortIn(base + UART_LSR) & LSR_THRE) == 0) return false;
-  return !doorSession.ctsFlowControl || (PortIn(base + UART_MSR) & MSR_CTS) != 0;
+  if ((PortIn(base + UART_LSR) & UART_LSR_THRE) == 0) return false;
+  return !doorSession.ctsFlowControl || (PortIn(base + UART_MSR) & UART_MSR_CTS) != 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"
+#include "kelvo_version.h"
 #include "platform/host/plain/console_translate.h"
 #include "platform/scripted/scripted.h"
 

@@ -8,6 +8,7 @@
 
 #include "announcer/announcer.h"
 #include "announcer/announcer_flow.h"
+#include "announcer/kit_identity.h"
 #include "announcer/milestone_screen.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/init_door.h"
@@ -35,7 +36,7 @@ void PreviewProgram(int screenLines) {
   if (!ReadLogOnCount() || !ReadConfiguration()) return;
   DecideMilestone();
   if (!announcer.minorHit && !announcer.majorHit) return;
-  InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
+  InitKelvoDoor();
   doorSession.screenLines = static_cast<uint8_t>(screenLines);
   AnnounceMilestone();
 }

@@ -9,6 +9,7 @@
 #include "companions/sfdoors/door_sys.h"
 #include "companions/sfdoors/node_dir.h"
 #include "companions/sfdoors/sfdoors_dat.h"
+#include "kelvo_version.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 #include <string>
 #include <string_view>
 
-struct BinaryDropFormat {
-  uint8_t readName;    // the layout holds the caller's name
-  uint8_t readTime;    // the layout holds the time left
-  uint8_t readScreen;  // the layout holds the screen length
-  uint8_t timeIsWord;  // minutes as a signed 16-bit count, else 6-byte real seconds
-  uint16_t nameOffset;
-  uint8_t nameLength;  // at most 39
-  uint16_t timeOffset;
-  uint16_t screenOffset;
-  uint16_t portOffset;
-  uint16_t localOffset;  // the LastUser layout's local test
-  uint8_t layoutKind;    // 0: PCBoard rules; 1: LastUser rules
-};
+// Which rules the record's port, screen length and second text follow.
+enum BinaryLayout : uint8_t { layoutPcBoard, layoutLastUser };
 
-constexpr uint8_t layoutPcBoard = 0;
-constexpr uint8_t layoutLastUser = 1;
+struct BinaryDropFormat {
+  bool readName = false;    // the layout holds the caller's name
+  bool readTime = false;    // the layout holds the time left
+  bool readScreen = false;  // the layout holds the screen length
+  bool timeIsWord = false;  // minutes as a signed 16-bit count, else 6-byte real seconds
+  uint16_t nameOffset = 0;
+  uint8_t nameLength = 0;  // at most 39
+  uint16_t timeOffset = 0;
+  uint16_t screenOffset = 0;
+  uint16_t portOffset = 0;
+  uint16_t localOffset = 0;  // the LastUser layout's local test
+  BinaryLayout layoutKind = layoutPcBoard;
+};
 
 // Fill the caller's fields of doorSession from fileName, in the directory that
 // follows the switch letter in switchText (the current one when none).

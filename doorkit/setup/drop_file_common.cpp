@@ -24,15 +24,15 @@ std::string SwitchDirectory(std::string& switchText) {
 }  // namespace
 
 std::string OpenDropFile(std::string& switchText, std::string_view fileName) {
-  if (doorSession.dropFileRead) FatalError(7, "");
+  if (doorSession.dropFileRead) FatalError(fatalDuplicate, "");
   doorSession.dropFileRead = 1;
   std::string fullName(fileName);
   if (switchText.size() > 2) {
     std::string directory = SwitchDirectory(switchText);
     fullName = Cut(directory + fullName, fileNameMax);
-    if (!PathUsable(fullName)) FatalError(9, directory);
+    if (!PathUsable(fullName)) FatalError(fatalBadPath, directory);
   }
-  if (!FileExists(fullName)) FatalError(4, fullName);
+  if (!FileExists(fullName)) FatalError(fatalDropFileMissing, fullName);
   return fullName;
 }
 

@@ -1,5 +1,6 @@
 // The drop-file names that a switch text completes: LastUS01.Dat for /O01,
 // DorInfo2.Def for /R2.
+#include "doorkit/convert.h"
 #include "doorkit/setup/switch_handlers.h"
 #include "doorkit/setup/switch_text.h"
 

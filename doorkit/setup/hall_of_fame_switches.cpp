@@ -11,11 +11,11 @@
 #include "platform/platform.h"
 
 void TakeHofLimitSwitch(std::string& switchText) {
-  if (switchText.size() < 3) FatalError(2, "");
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
   StripSwitchPrefix(switchText);
   int32_t limit = 0;
-  if (!TextToInteger(switchText, limit)) FatalError(11, "");
-  if (limit < 1 || limit > 19) FatalError(12, "");
+  if (!TextToInteger(switchText, limit)) FatalError(fatalBadHallOfFameNumber, "");
+  if (limit < 1 || limit > 19) FatalError(fatalHallOfFameLimitRange, "");
   doorSession.hofLimit = static_cast<uint8_t>(limit);
 }
 
@@ -27,10 +27,10 @@ std::string HallOfFamePath(const std::string& value, const std::string& hofFileN
 
 void TakeHofPathSwitch(std::string& switchText) {
   doorSession.hofPathGiven = 1;
-  if (switchText.size() < 3) FatalError(2, "");
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
   StripSwitchPrefix(switchText);
   std::string path = HallOfFamePath(switchText, initDoorArgs.hofFileName);
-  if (!PathUsable(path)) FatalError(8, "");
+  if (!PathUsable(path)) FatalError(fatalBadHallOfFamePath, "");
   doorSession.hofPath = Cut(path, fileNameMax);
 }
 

@@ -30,7 +30,7 @@ void TakeArguments(std::string_view docFileName, std::string_view hofFileName,
 // A local indication, from /L or from the drop file, always wins.
 void SettleSession() {
   if (doorSession.localGiven && (doorSession.comGiven || doorSession.irqGiven)) {
-    FatalError(16, "");
+    FatalError(fatalLocalWithPort, "");
   }
   if (doorSession.localGiven || doorSession.localDetected) doorSession.localOnly = 1;
   doorSession.echoLocal = doorSession.localOnly ? 0 : 1;

@@ -1,5 +1,6 @@
 // /C and /I: a remote caller's port given on the command line, and the
 // lookup of the standard port settings.
+#include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switch_handlers.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr size_t portAddressDigits = 4;
 
 void TakeRemotePort() {
-  if (doorSession.localGiven) FatalError(16, "");
+  if (doorSession.localGiven) FatalError(fatalLocalWithPort, "");
   doorSession.localOnly = 0;
 }
 
@@ -22,7 +23,7 @@ void TakeComSwitch(const std::string& switchText) {
   doorSession.comGiven = 1;
   TakeRemotePort();
   char c = switchText.back();
-  if (c < '1' || c > '4') FatalError(13, "");
+  if (c < '1' || c > '4') FatalError(fatalBadComNumber, "");
   doorSession.comIndex = static_cast<uint16_t>(c - '1');
 }
 
@@ -32,18 +33,18 @@ void TakeIrqSwitch(std::string& switchText) {
   TakeRemotePort();
   StripSwitchPrefix(switchText);
   int line = switchText.empty() ? -1 : HexDigitValue(switchText[0]);
-  if (line < 0) FatalError(17, "");
+  if (line < 0) FatalError(fatalBadIrqFormat, "");
   doorSession.irqNumber = static_cast<uint8_t>(line);
   doorSession.irqVector = irqVectorTable[line];
   doorSession.picMask = picMaskTable[line];
   switchText.erase(0, 1);
-  if (switchText.empty() || switchText[0] != ':') FatalError(17, "");
+  if (switchText.empty() || switchText[0] != ':') FatalError(fatalBadIrqFormat, "");
   switchText.erase(0, 1);
-  if (switchText.size() != portAddressDigits) FatalError(17, "");
+  if (switchText.size() != portAddressDigits) FatalError(fatalBadIrqFormat, "");
   uint16_t base = 0;
   for (char c : switchText) {
     int digit = HexDigitValue(c);
-    if (digit < 0) FatalError(18, switchText);
+    if (digit < 0) FatalError(fatalBadPortAddress, switchText);
     base = static_cast<uint16_t>(base << 4 | digit);
   }
   doorSession.portBase = base;

@@ -15,10 +15,10 @@ static_assert(sizeof recordedSwitchChars == sizeof doorSession.extraSwitchIndex)
 
 void TakeProgramSwitch(const std::string& switchText, uint16_t position) {
   uint8_t first = static_cast<uint8_t>(switchText[0]);
-  if (!initDoorArgs.extraSwitchChars.test(first)) FatalError(2, "");
+  if (!initDoorArgs.extraSwitchChars.test(first)) FatalError(fatalBadArgument, "");
   for (size_t i = 0; i < sizeof recordedSwitchChars; ++i) {
     if (switchText[0] != recordedSwitchChars[i]) continue;
-    if (doorSession.extraSwitchIndex[i] != 0) FatalError(7, "");
+    if (doorSession.extraSwitchIndex[i] != 0) FatalError(fatalDuplicate, "");
     // A byte holds the position; past 255 the last it can name stands for it.
     doorSession.extraSwitchIndex[i] = static_cast<uint8_t>(position > 255 ? 255 : position);
   }

@@ -32,47 +32,149 @@ enum SwitchKind : uint8_t {
   switchMaxMinutes,
 };
 
+// A row gives only what its kind uses.
 struct SwitchRow {
   char character;
   SwitchKind kind;
-  const char* fileName;
-  TextDropFormat textFormat;
-  BinaryDropFormat binaryFormat;
+  const char* fileName = "";  // the drop file, or the format's name for the report
+  TextDropFormat textFormat = {};
+  BinaryDropFormat binaryFormat = {};
 };
 
+// The descriptors: which line, or which offset of the record, holds which
+// value. A flag or a place left out is not read.
+constexpr TextDropFormat jumperFormat = {.readName = true,
+                                         .readTime = true,
+                                         .timeInMinutes = true,
+                                         .nameLine = 5,
+                                         .timeLine = 8,
+                                         .portLine = 9,
+                                         .portPos = 4,
+                                         .nameVariant = nameVariantJumper};
+constexpr TextDropFormat chainFormat = {.readName = true,
+                                        .readTime = true,
+                                        .readScreen = true,
+                                        .nameLine = 2,
+                                        .timeLine = 16,
+                                        .screenLine = 10,
+                                        .portLine = 21,
+                                        .portPos = 1,
+                                        .nameVariant = nameVariantChain};
+constexpr TextDropFormat currUserFormat = {.readName = true,
+                                           .readTime = true,
+                                           .timeInMinutes = true,
+                                           .nameLine = 1,
+                                           .timeLine = 13,
+                                           .portLine = 6,
+                                           .portPos = 1};
+constexpr TextDropFormat sfDoorsFormat = {.readName = true,
+                                          .readTime = true,
+                                          .timeInMinutes = true,
+                                          .nameLine = 2,
+                                          .timeLine = 7,
+                                          .portLine = 6,
+                                          .portPos = 1,
+                                          .nameVariant = nameVariantSfDoors};
+constexpr TextDropFormat doorSysFirstFormat = {.readName = true,
+                                               .readTime = true,
+                                               .timeInMinutes = true,
+                                               .nameLine = 1,
+                                               .timeLine = 4,
+                                               .portLine = 2,
+                                               .portPos = 1};
+constexpr TextDropFormat userInfoFormat = {
+    .readName = true, .readTime = true, .nameLine = 1, .timeLine = 4, .portLine = 5, .portPos = 1};
+constexpr TextDropFormat infoFormat = {.readName = true,
+                                       .readTime = true,
+                                       .timeInMinutes = true,
+                                       .nameLine = 1,
+                                       .timeLine = 7,
+                                       .portLine = 3,
+                                       .portPos = 1,
+                                       .nameVariant = nameVariantInfo};
+constexpr TextDropFormat numberFormat = {
+    .readName = true, .readTime = true, .nameLine = 1, .timeLine = 4, .portLine = 5, .portPos = 1};
+constexpr BinaryDropFormat lastUserFormat = {.readName = true,
+                                             .readTime = true,
+                                             .readScreen = true,
+                                             .timeIsWord = true,
+                                             .nameOffset = 104,
+                                             .nameLength = 32,
+                                             .timeOffset = 1030,
+                                             .screenOffset = 173,
+                                             .portOffset = 1026,
+                                             .localOffset = 1024,
+                                             .layoutKind = layoutLastUser};
+constexpr BinaryDropFormat pcBoardFormat = {.readName = true,
+                                            .readTime = true,
+                                            .timeIsWord = true,
+                                            .nameOffset = 84,
+                                            .nameLength = 25,
+                                            .timeOffset = 61,
+                                            .portOffset = 125,
+                                            .localOffset = 18,
+                                            .layoutKind = layoutPcBoard};
+constexpr TextDropFormat dorInfoFormat = {.readName = true,
+                                          .readTime = true,
+                                          .timeInMinutes = true,
+                                          .nameLine = 7,
+                                          .timeLine = 12,
+                                          .portLine = 4,
+                                          .portPos = 4,
+                                          .nameVariant = nameVariantDorInfo};
+constexpr TextDropFormat doorSysSecondFormat = {.readName = true,
+                                                .readTime = true,
+                                                .readScreen = true,
+                                                .timeInMinutes = true,
+                                                .nameLine = 10,
+                                                .timeLine = 19,
+                                                .screenLine = 21,
+                                                .portLine = 1,
+                                                .portPos = 4};
+constexpr TextDropFormat callInfoFormat = {.readName = true,
+                                           .readTime = true,
+                                           .readScreen = true,
+                                           .timeInMinutes = true,
+                                           .nameLine = 1,
+                                           .timeLine = 5,
+                                           .screenLine = 23,
+                                           .portLine = 29,
+                                           .portPos = 4,
+                                           .nameVariant = nameVariantCallInfo};
+
 constexpr SwitchRow switchTable[] = {
-    {'0', switchUnsupportedFormat, "XBBS ", {}, {}},
-    {'1', switchFixedDropFile, "PCBoard.Sys", {}, {}},
-    {'2', switchTextDropFile, "Jumper.Dat", {1, 1, 0, 1, 5, 8, 0, 9, 4, 4}, {}},
-    {'3', switchUnsupportedFormat, "Opus-CBCS 1.13 ", {}, {}},
-    {'4', switchTextDropFile, "Chain.Txt", {1, 1, 1, 0, 2, 16, 10, 21, 1, 2}, {}},
-    {'5', switchTextDropFile, "CurrUser.BBS", {1, 1, 0, 1, 1, 13, 0, 6, 1, 0}, {}},
-    {'6', switchTextDropFile, "SFDoors.Dat", {1, 1, 0, 1, 2, 7, 0, 6, 1, 6}, {}},
-    {'7', switchFixedDropFile, "Auntie.Sys", {}, {}},
-    {'8', switchUnsupportedFormat, "Sapphire BBS ", {}, {}},
-    {'9', switchNoDropFile, "", {}, {}},
-    {'A', switchTimeArg, "", {}, {}},
-    {'B', switchCtsFlow, "", {}, {}},
-    {'C', switchComPort, "", {}, {}},
-    {'D', switchTextDropFile, "Door.Sys", {1, 1, 0, 1, 1, 4, 0, 2, 1, 0}, {}},
-    {'F', switchTextDropFile, "UserInfo.Txt", {1, 1, 0, 0, 1, 4, 0, 5, 1, 0}, {}},
-    {'G', switchUnsupportedFormat, "Genesis ", {}, {}},
-    {'H', switchTextDropFile, "Info.Txt", {1, 1, 0, 1, 1, 7, 0, 3, 1, 5}, {}},
-    {'I', switchIrqPort, "", {}, {}},
-    {'K', switchNoCarrierCheck, "", {}, {}},
-    {'L', switchLocal, "", {}, {}},
-    {'M', switchTextDropFile, "Number.Txt", {1, 1, 0, 0, 1, 4, 0, 5, 1, 0}, {}},
-    {'N', switchName, "", {}, {}},
-    {'O', switchLastUserDropFile, "", {}, {1, 1, 1, 1, 104, 32, 1030, 173, 1026, 1024, 1}},
-    {'P', switchBinaryDropFile, "PCBoard.Sys", {}, {1, 1, 0, 1, 84, 25, 61, 0, 125, 18, 0}},
-    {'Q', switchStripBells, "", {}, {}},
-    {'R', switchDorInfoDropFile, "", {1, 1, 0, 1, 7, 12, 0, 4, 4, 1}, {}},
-    {'S', switchTextDropFile, "Door.Sys", {1, 1, 1, 1, 10, 19, 21, 1, 4, 0}, {}},
-    {'U', switchUnsupportedFormat, "UBBS ", {}, {}},
-    {'W', switchTextDropFile, "CallInfo.BBS", {1, 1, 1, 1, 1, 5, 23, 29, 4, 3}, {}},
-    {'X', switchHofLimit, "", {}, {}},
-    {'Y', switchHofPath, "", {}, {}},
-    {'Z', switchMaxMinutes, "", {}, {}},
+    {'0', switchUnsupportedFormat, "XBBS "},
+    {'1', switchFixedDropFile, "PCBoard.Sys"},
+    {'2', switchTextDropFile, "Jumper.Dat", jumperFormat},
+    {'3', switchUnsupportedFormat, "Opus-CBCS 1.13 "},
+    {'4', switchTextDropFile, "Chain.Txt", chainFormat},
+    {'5', switchTextDropFile, "CurrUser.BBS", currUserFormat},
+    {'6', switchTextDropFile, "SFDoors.Dat", sfDoorsFormat},
+    {'7', switchFixedDropFile, "Auntie.Sys"},
+    {'8', switchUnsupportedFormat, "Sapphire BBS "},
+    {'9', switchNoDropFile},
+    {'A', switchTimeArg},
+    {'B', switchCtsFlow},
+    {'C', switchComPort},
+    {'D', switchTextDropFile, "Door.Sys", doorSysFirstFormat},
+    {'F', switchTextDropFile, "UserInfo.Txt", userInfoFormat},
+    {'G', switchUnsupportedFormat, "Genesis "},
+    {'H', switchTextDropFile, "Info.Txt", infoFormat},
+    {'I', switchIrqPort},
+    {'K', switchNoCarrierCheck},
+    {'L', switchLocal},
+    {'M', switchTextDropFile, "Number.Txt", numberFormat},
+    {'N', switchName},
+    {'O', switchLastUserDropFile, "", {}, lastUserFormat},
+    {'P', switchBinaryDropFile, "PCBoard.Sys", {}, pcBoardFormat},
+    {'Q', switchStripBells},
+    {'R', switchDorInfoDropFile, "", dorInfoFormat},
+    {'S', switchTextDropFile, "Door.Sys", doorSysSecondFormat},
+    {'U', switchUnsupportedFormat, "UBBS "},
+    {'W', switchTextDropFile, "CallInfo.BBS", callInfoFormat},
+    {'X', switchHofLimit},
+    {'Y', switchHofPath},
+    {'Z', switchMaxMinutes},
 };
 static_assert(sizeof switchTable / sizeof switchTable[0] == 32, "the kit's 32 switches");
 
@@ -84,7 +186,7 @@ const SwitchRow* FindSwitch(char character) {
 }
 
 void RefuseDuplicate(bool duplicate) {
-  if (duplicate) FatalError(7, "");
+  if (duplicate) FatalError(fatalDuplicate, "");
 }
 
 void TakePortSwitch(const SwitchRow& row, std::string& switchText) {
@@ -100,7 +202,7 @@ void TakePortSwitch(const SwitchRow& row, std::string& switchText) {
 void ActOnSwitch(const SwitchRow& row, std::string& switchText) {
   switch (row.kind) {
     case switchUnsupportedFormat:
-      FatalError(3, row.fileName);
+      FatalError(fatalFormatNotSupported, row.fileName);
     case switchTextDropFile:
       ReadTextDropFile(row.fileName, row.textFormat, switchText);
       break;
@@ -167,7 +269,7 @@ void ActOnSwitch(const SwitchRow& row, std::string& switchText) {
 
 // A text without a switch character is an unknown switch.
 void DispatchSwitch(std::string& switchText, uint16_t position) {
-  if (switchText.size() < 2) FatalError(2, "");
+  if (switchText.size() < 2) FatalError(fatalBadArgument, "");
   if (const SwitchRow* row = FindSwitch(UpCase(switchText[1]))) {
     ActOnSwitch(*row, switchText);
   } else {

@@ -25,7 +25,8 @@ std::string Trimmed(const std::string& line) {
 
 void TakeTimeLeft(const TextDropFormat& format) {
   double value = 0;
-  if (!TextToReal(Trimmed(ReadDropLine(format.timeLine)), value)) FatalError(5, dropFileName);
+  if (!TextToReal(Trimmed(ReadDropLine(format.timeLine)), value))
+    FatalError(fatalDropFileError, dropFileName);
   TakeMinutesLeft(WholeMinutes(format.timeInMinutes ? value : value / 60.0));
 }
 
@@ -33,7 +34,7 @@ void TakeTimeLeft(const TextDropFormat& format) {
 void TakeScreenLength(const TextDropFormat& format) {
   int32_t value = 0;
   if (!TextToInteger(Trimmed(ReadDropLine(format.screenLine)), value)) {
-    FatalError(5, dropFileName);
+    FatalError(fatalDropFileError, dropFileName);
   }
   uint8_t lines = value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
   doorSession.screenLines = lines > 24 ? static_cast<uint8_t>(lines - 1) : lines;
@@ -56,7 +57,7 @@ std::string ReadDropLine(uint8_t n) {
   for (uint8_t i = 1; i <= n; ++i) {
     if (int status = TextReadLine(dropFile, line, lineMax); status != dosOk) error = status;
   }
-  if (error != dosOk) FatalError(5, dropFileName);
+  if (error != dosOk) FatalError(fatalDropFileError, dropFileName);
   return line;
 }
 

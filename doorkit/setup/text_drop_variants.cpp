@@ -34,33 +34,33 @@ void DetectLocalWord(uint8_t lineNumber) {
 
 }  // namespace
 
-void RunNameVariant(uint8_t nameVariant) {
+void RunNameVariant(NameVariant nameVariant) {
   switch (nameVariant) {
-    case 1:
+    case nameVariantDorInfo:
       AppendToName(ReadDropLine(8));
       break;
-    case 2: {
+    case nameVariantChain: {
       if (BeginsWithZero(WithoutLeadingSpaces(ReadDropLine(15)))) doorSession.localDetected = 1;
       TakeDetail(ReadDropLine(3));
       std::string number = ReadDropLine(1);
       doorSession.userDetail = Cut("#" + number + " " + doorSession.userDetail, userTextMax);
       break;
     }
-    case 3:
+    case nameVariantCallInfo:
       DetectLocalWord(28);
       break;
-    case 4:
+    case nameVariantJumper:
       AppendToName(ReadDropLine(6));
       TakeDetail(ReadDropLine(3));
       break;
-    case 5:
+    case nameVariantInfo:
       DetectLocalWord(2);
       break;
-    case 6:
+    case nameVariantSfDoors:
       TakeDetail("#" + ReadDropLine(1));
       if (BeginsWithZero(ReadDropLine(5))) doorSession.localDetected = 1;
       break;
-    default:
+    case nameVariantNone:
       break;
   }
 }

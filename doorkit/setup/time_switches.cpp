@@ -20,10 +20,10 @@ constexpr uint16_t timeArgDefault = 10;
 // incorrect argument.
 void TakeMaxMinutesSwitch(std::string& switchText) {
   doorSession.maxMinutesGiven = 1;
-  if (switchText.size() < 3) FatalError(2, "");
+  if (switchText.size() < 3) FatalError(fatalBadArgument, "");
   StripSwitchPrefix(switchText);
   int32_t value = 0;
-  if (!TextToInteger(switchText, value)) FatalError(2, "");
+  if (!TextToInteger(switchText, value)) FatalError(fatalBadArgument, "");
   doorSession.maxMinutes = value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
   uint16_t cap = static_cast<uint16_t>(doorSession.maxMinutes - 2);
   if (doorSession.dropFileRead) {
@@ -45,7 +45,7 @@ void TakeTimeArgSwitch(std::string& switchText) {
     return;
   }
   int32_t value = 0;
-  if (!TextToInteger(switchText, value)) FatalError(19, "");
-  if (value < timeArgMin) FatalError(20, "");
+  if (!TextToInteger(switchText, value)) FatalError(fatalBadTimeArg, "");
+  if (value < timeArgMin) FatalError(fatalTimeArgTooSmall, "");
   doorSession.timeArg = value > 65535 ? 65535 : static_cast<uint16_t>(value);
 }

@@ -1,3 +1,6 @@
+// Wiring the local console and the SysOp's keyboard as KELVO_CONSOLE and
+// KELVO_KEYBOARD say: standard output and input unless one is a caller's
+// line, a path opened only when first used, or nothing at all.
 #include "platform/host/console_wiring.h"
 
 #include <errno.h>

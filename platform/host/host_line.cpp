@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/chips/uart_8250.h"
 #include "platform/host/console_wiring.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_console.h"
@@ -38,8 +39,6 @@ bool anyConnected = false;    // until then there is nothing to look at, nor a c
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
 constexpr int endWaitMs = 1000;
-
-enum McrBit : uint8_t { mcrDtr = 0x01, mcrRts = 0x02 };
 
 // One descriptor of a line and what the door changed on it.
 struct LineEnd {
@@ -276,8 +275,8 @@ void HangUpLine(HostLine& line) {
 
 void SetModemControl(HostLine& line, uint8_t mcr) {
   if (!line.connected) return;
-  bool dtr = (mcr & mcrDtr) != 0;
-  bool rts = (mcr & mcrRts) != 0;
+  bool dtr = (mcr & UART_MCR_DTR) != 0;
+  bool rts = (mcr & UART_MCR_RTS) != 0;
   if (dtr == line.dtr && rts == line.rts) return;
   bool dtrDropped = line.dtr && !dtr;
   line.dtr = dtr;

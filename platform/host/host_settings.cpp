@@ -1,3 +1,6 @@
+// The KELVO_ settings read once from the environment, and whether a
+// descriptor is one of the lines behind the COM ports (compared by the file it
+// names, so a duplicate of the line counts too).
 #include "platform/host/host_settings.h"
 
 #include <stdlib.h>

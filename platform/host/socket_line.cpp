@@ -1,3 +1,5 @@
+// Socket lines: connecting to a listener within a bound, and reads and writes
+// that never wait, by a flag on each call.
 #include "platform/host/socket_line.h"
 
 #include <errno.h>

@@ -1,3 +1,5 @@
+// Serial ports and ptys: opening the device, and the modem's status and
+// control lines through TIOCMGET, TIOCMBIS and TIOCMBIC.
 #include "platform/host/tty_line.h"
 
 #include <fcntl.h>

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/chips/pic_8259.h"
+#include "platform/chips/uart_8250.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/pic.h"
-#include "platform/pc/pic_registers.h"
 #include "platform/pc/uart.h"
-#include "platform/pc/uart_registers.h"
 #include "platform/platform.h"
 
 namespace pc {
@@ -45,7 +45,7 @@ constinit Board board;
 // The COM port whose registers include port, or -1.
 int ComAt(uint16_t port) {
   for (int com = 0; com < comPorts; ++com) {
-    if (port >= comBaseTable[com] && port < comBaseTable[com] + uartRegisterCount) return com;
+    if (port >= comBaseTable[com] && port < comBaseTable[com] + UART_REGISTERS) return com;
   }
   return -1;
 }
@@ -61,11 +61,11 @@ void UpdateInterruptLines() {
   for (int com = 0; com < comPorts; ++com) {
     if (board.uart[com].InterruptRequest()) irq[board.comIrq[com]] = true;
   }
-  for (uint8_t level = 0; level < picLines; ++level) {
-    board.slave.SetInput(level, irq[picLines + level]);
+  for (uint8_t level = 0; level < PIC_LINES; ++level) {
+    board.slave.SetInput(level, irq[PIC_LINES + level]);
   }
-  for (uint8_t level = 0; level < picLines; ++level) {
-    bool high = level == PIC_CASCADE_LINE ? board.slave.PendingLine() >= 0 : irq[level];
+  for (uint8_t level = 0; level < PIC_LINES; ++level) {
+    bool high = level == PIC_CASCADE_IR ? board.slave.PendingLine() >= 0 : irq[level];
     board.master.SetInput(level, high);
   }
 }
@@ -91,7 +91,7 @@ bool DeliverOne() {
   int level = board.master.PendingLine();
   if (level < 0) return false;
   uint8_t vector;
-  if (level == PIC_CASCADE_LINE) {
+  if (level == PIC_CASCADE_IR) {
     int slaveLevel = board.slave.PendingLine();
     if (slaveLevel < 0) return false;
     board.slave.Acknowledge(static_cast<uint8_t>(slaveLevel));
@@ -110,13 +110,13 @@ uint8_t ReadPort(uint16_t port) {
   int com = ComAt(port);
   if (com >= 0) return board.uart[com].Read(ComOffset(com, port));
   switch (port) {
-    case PIC_MASTER_COMMAND:
+    case PIC_MASTER_CMD:
       return board.master.ReadCommand();
-    case PIC_MASTER_DATA:
+    case PIC_MASTER_IMR:
       return board.master.ReadData();
-    case PIC_SLAVE_COMMAND:
+    case PIC_SLAVE_CMD:
       return board.slave.ReadCommand();
-    case PIC_SLAVE_DATA:
+    case PIC_SLAVE_IMR:
       return board.slave.ReadData();
     default:
       return 0xFF;  // nothing on the bus
@@ -130,16 +130,16 @@ void WritePort(uint16_t port, uint8_t value) {
     return;
   }
   switch (port) {
-    case PIC_MASTER_COMMAND:
+    case PIC_MASTER_CMD:
       board.master.WriteCommand(value);
       break;
-    case PIC_MASTER_DATA:
+    case PIC_MASTER_IMR:
       board.master.WriteData(value);
       break;
-    case PIC_SLAVE_COMMAND:
+    case PIC_SLAVE_CMD:
       board.slave.WriteCommand(value);
       break;
-    case PIC_SLAVE_DATA:
+    case PIC_SLAVE_IMR:
       board.slave.WriteData(value);
       break;
     default:
@@ -171,7 +171,7 @@ void AttachLine(int comIndex, SerialLine* line) {
 
 void SetComIrq(int comIndex, uint8_t irq) {
   if (comIndex < 0 || comIndex >= comPorts || irq > 15) return;
-  board.comIrq[comIndex] = irq == PIC_CASCADE_LINE ? 9 : irq;  // the AT routes bus IRQ 2 to 9
+  board.comIrq[comIndex] = irq == PIC_CASCADE_IR ? 9 : irq;  // the AT routes bus IRQ 2 to 9
   UpdateInterruptLines();
 }
 
@@ -195,7 +195,7 @@ uint8_t PeekPort(uint16_t port) {
 }
 
 uint8_t PeekUart(int comIndex, uint8_t offset) {
-  if (comIndex < 0 || comIndex >= comPorts || offset >= uartRegisterCount) return 0xFF;
+  if (comIndex < 0 || comIndex >= comPorts || offset >= UART_REGISTERS) return 0xFF;
   return board.uart[comIndex].Peek(offset);
 }
 

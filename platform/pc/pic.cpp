@@ -3,7 +3,7 @@
 // door's handler would be entered with nothing to do.
 #include "platform/pc/pic.h"
 
-#include "platform/pc/pic_registers.h"
+#include "platform/chips/pic_8259.h"
 
 namespace pc {
 
@@ -24,7 +24,7 @@ void Pic8259::SetInput(uint8_t level, bool high) {
 
 int Pic8259::PendingLine() const {
   uint8_t requests = irr & inputs & static_cast<uint8_t>(~imr);
-  for (uint8_t level = 0; level < picLines; ++level) {
+  for (uint8_t level = 0; level < PIC_LINES; ++level) {
     uint8_t bit = static_cast<uint8_t>(1u << level);
     if (isr & bit) return -1;  // in service at this or a higher priority
     if (requests & bit) return level;
@@ -44,13 +44,13 @@ void Pic8259::WriteCommand(uint8_t value) {
     if (value & OCW3_READ_REGISTER) readIsr = (value & OCW3_READ_ISR) != 0;
     return;
   }
-  if ((value & OCW2_EOI) == 0) return;  // rotation commands: not used on a PC
+  if ((value & PIC_EOI) == 0) return;  // rotation commands: not used on a PC
   if (value & OCW2_SPECIFIC) {
     isr &= static_cast<uint8_t>(~(1u << (value & OCW2_LEVEL)));
     return;
   }
   // Non-specific: the highest priority in service is the one being ended.
-  for (uint8_t level = 0; level < picLines; ++level) {
+  for (uint8_t level = 0; level < PIC_LINES; ++level) {
     uint8_t bit = static_cast<uint8_t>(1u << level);
     if (isr & bit) {
       isr &= static_cast<uint8_t>(~bit);

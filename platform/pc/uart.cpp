@@ -3,7 +3,7 @@
 // until RBR is free, so the model never overruns.
 #include "platform/pc/uart.h"
 
-#include "platform/pc/uart_registers.h"
+#include "platform/chips/uart_8250.h"
 
 namespace pc {
 namespace {
@@ -12,8 +12,8 @@ namespace {
 // (bit 4 to bit 0), DDCD for DCD (bit 7 to bit 3).
 uint8_t ModemDeltas(uint8_t before, uint8_t now) {
   uint8_t changed = before ^ now;
-  return static_cast<uint8_t>(((changed & MSR_CTS) ? MSR_DCTS : 0) |
-                              ((changed & MSR_DCD) ? MSR_DDCD : 0));
+  return static_cast<uint8_t>(((changed & UART_MSR_CTS) ? UART_MSR_DCTS : 0) |
+                              ((changed & UART_MSR_DCD) ? UART_MSR_DDCD : 0));
 }
 
 }  // namespace
@@ -32,22 +32,22 @@ void Uart8250::Attach(SerialLine* newLine) {
 }
 
 bool Uart8250::DlabSet() const {
-  return (lcr & LCR_DLAB) != 0;
+  return (lcr & UART_LCR_DLAB) != 0;
 }
 
 bool Uart8250::DataAvailableInterrupt() const {
-  return dataReady && (ier & IER_RDI) != 0;
+  return dataReady && (ier & UART_IER_RDI) != 0;
 }
 
 bool Uart8250::InterruptRequest() const {
-  return DataAvailableInterrupt() && (mcr & MCR_OUT2) != 0;
+  return DataAvailableInterrupt() && (mcr & UART_MCR_OUT2) != 0;
 }
 
 // With no line the transmitter is always empty; TEMT follows THRE because
 // the line takes a byte whole.
 uint8_t Uart8250::LineStatus() const {
-  uint8_t lsr = dataReady ? LSR_DR : 0;
-  if (line == nullptr || line->CanTransmit()) lsr |= LSR_THRE | LSR_TEMT;
+  uint8_t lsr = dataReady ? UART_LSR_DR : 0;
+  if (line == nullptr || line->CanTransmit()) lsr |= UART_LSR_THRE | UART_LSR_TEMT;
   return lsr;
 }
 
@@ -55,13 +55,13 @@ uint8_t Uart8250::LineStatus() const {
 uint8_t Uart8250::ModemInputs() const {
   if (line == nullptr) return 0;
   uint8_t inputs = 0;
-  if (line->ClearToSend()) inputs |= MSR_CTS;
-  if (line->CarrierDetect()) inputs |= MSR_DCD;
+  if (line->ClearToSend()) inputs |= UART_MSR_CTS;
+  if (line->CarrierDetect()) inputs |= UART_MSR_DCD;
   return inputs;
 }
 
 uint8_t Uart8250::InterruptIdentification() const {
-  return DataAvailableInterrupt() ? IIR_RDA : IIR_NO_INT;
+  return DataAvailableInterrupt() ? UART_IIR_RDI : UART_IIR_NO_INT;
 }
 
 uint8_t Uart8250::Peek(uint8_t offset) {
@@ -90,12 +90,12 @@ uint8_t Uart8250::Peek(uint8_t offset) {
 uint8_t Uart8250::Read(uint8_t offset) {
   uint8_t value = Peek(offset);
   if (offset == UART_RBR && !DlabSet()) dataReady = false;
-  if (offset == UART_MSR) lastModemInputs = value & static_cast<uint8_t>(~MSR_DELTAS);
+  if (offset == UART_MSR) lastModemInputs = value & static_cast<uint8_t>(~UART_MSR_ANY_DELTA);
   return value;
 }
 
 void Uart8250::WriteIer(uint8_t value) {
-  ier = value & IER_WRITABLE;
+  ier = value & UART_IER_WRITABLE;
   if (ier != 0 && !lineOpen && line != nullptr) {
     lineOpen = true;
     line->Connect();
@@ -122,7 +122,7 @@ void Uart8250::Write(uint8_t offset, uint8_t value) {
       lcr = value;
       break;
     case UART_MCR:
-      mcr = value & MCR_WRITABLE;
+      mcr = value & UART_MCR_WRITABLE;
       if (line != nullptr) line->ModemControl(mcr);
       break;
     case UART_SCR:

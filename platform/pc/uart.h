@@ -38,7 +38,7 @@ class Uart8250 {
   SerialLine* line = nullptr;
   bool lineOpen = false;  // Connect() has been called
   uint8_t rbr = 0;
-  bool dataReady = false;  // LSR_DR: RBR holds a byte not yet read
+  bool dataReady = false;  // UART_LSR_DR: RBR holds a byte not yet read
   uint8_t ier = 0;
   uint8_t lcr = 0;
   uint8_t mcr = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_version.h"
 #include "tests/e2e/fault_runs.h"
 #include "tests/e2e/kelvo_process.h"
 
@@ -70,7 +71,7 @@ void ExpectWholeFatalReport(const std::string& output) {
   ASSERT_TRUE(output.ends_with("\r\n")) << testing::PrintToString(output);
   std::vector<std::string> lines = SplitLines(output, "\r\n");
   ASSERT_EQ(lines.size(), 4 + reportAfterNotices.size()) << testing::PrintToString(output);
-  EXPECT_EQ(lines[0], "\x1b[2JKelvo version 0.0.");
+  EXPECT_EQ(lines[0], "\x1b[2JKelvo version " KELVO_VERSION ".");
   for (size_t i = 1; i <= 3; ++i) EXPECT_FALSE(lines[i].empty()) << "notice line " << i;
   std::vector<std::string> tail(lines.begin() + 4, lines.end());
   EXPECT_EQ(tail, reportAfterNotices);

@@ -1,14 +1,16 @@
 // Running session setup on the scripted machine.
 #include "support/setup_runner.h"
 
+#include "announcer/kit_identity.h"
 #include "doorkit/setup/switches.h"
 #include "platform/scripted/scripted.h"
 
 int RunSetup(const std::vector<std::string_view>& switches, std::string_view hofFileName,
              const SwitchCharSet& extraSwitchChars) {
   return scripted::Run([&] {
-    InitDoorWithSwitches(switches, "BBSNOTES.DOC", hofFileName, "KELVOERR.LOG", "Kelvo", "0.0",
-                         extraSwitchChars);
+    InitDoorWithSwitches(switches, kelvoIdentity.docFileName, hofFileName,
+                         kelvoIdentity.errorLogName, kelvoIdentity.programTitle,
+                         kelvoIdentity.programVersion, extraSwitchChars);
   });
 }
 

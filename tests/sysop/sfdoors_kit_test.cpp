@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "announcer/kit_identity.h"
 #include "companions/sfdoors/door_sys.h"
 #include "companions/sfdoors/sfdoors_dat.h"
 #include "doorkit/session.h"
@@ -38,8 +39,7 @@ TEST(SfDoorsForTheKit, EachBoardsCallerAsTheDoorSeesThem) {
     scripted::Reset();
     doorSession = DoorSession{};
     scripted::WriteFile("SFDoors.Dat", SfDoorsText(caller));
-    int end = scripted::Run(
-        [] { InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{}); });
+    int end = scripted::Run([] { InitKelvoDoor(); });
     ASSERT_EQ(end, -1) << c.fixture << "\n" << scripted::Console();
     EXPECT_EQ(doorSession.userName, c.userName) << c.fixture;
     EXPECT_EQ(doorSession.localOnly != 0, c.local) << c.fixture;

@@ -65,7 +65,9 @@ Record Fixed(char local, std::string_view name, std::vector<uint8_t> seconds) {
 
 class BinaryDropFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
   }
@@ -131,7 +133,7 @@ TEST_F(BinaryDropFileTest, PcBoardLayout) {
       {PcBoard("", 30, 'L'), "", 28, 1, 1, 0, 4},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("PCBoard.Sys", c.record.bytes);
     EXPECT_EQ(RunSetup({"/P"}), -1);
     SCOPED_TRACE(c.name + " " + std::to_string(c.minutesLeft));
@@ -169,7 +171,7 @@ TEST_F(BinaryDropFileTest, LastUserLayout) {
       {LastUser("", "JOHN", 23, 1, 255, 45), "JOHN", "", 0, 24, 1, 0, 4, 43},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("LastUser.Dat", c.record.bytes);
     EXPECT_EQ(RunSetup({"/O"}), -1);
     SCOPED_TRACE(c.name + "/" + c.detail + " " + std::to_string(c.screenLines));
@@ -196,7 +198,7 @@ TEST_F(BinaryDropFileTest, LastUserFileNames) {
       {"/O0G", "0G/LastUser.Dat"}, {"/O01:SUB", "SUB/LastUS01.Dat"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     std::filesystem::create_directories("01");
     std::filesystem::create_directories("0G");
     std::filesystem::create_directories("SUB");
@@ -225,7 +227,7 @@ TEST_F(BinaryDropFileTest, FixedLayout) {
       {"/1", "PCBoard.Sys", Fixed('L', "JOHN", {0xFF, 0xFF, 0x7F, 0xFF}), "JOHN", 50, 1},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile(c.file, c.record.bytes);
     EXPECT_EQ(RunSetup({c.switchText}), -1) << c.switchText;
     SCOPED_TRACE(std::string(c.switchText) + " " + std::to_string(c.minutesLeft));
@@ -249,13 +251,13 @@ TEST_F(BinaryDropFileTest, SwitchesBeforeTheDropFile) {
   EXPECT_EQ(doorSession.comIndex, 1);
   EXPECT_EQ(doorSession.userName, "JOHN");
 
-  SetUp();
+  StartCase();
   scripted::WriteFile("PCBoard.Sys", PcBoard("JOHN", 45, 'L').bytes);
   EXPECT_EQ(RunSetup({"/C:2", "/P"}), -1);
   EXPECT_EQ(doorSession.localOnly, 0);
   EXPECT_EQ(doorSession.comIndex, 1);
 
-  SetUp();
+  StartCase();
   scripted::WriteFile("LastUser.Dat", LastUser("", "JOHN", 23, 0, 3, 45).bytes);
   EXPECT_EQ(RunSetup({"/Z:30", "/L", "/O"}), -1);
   EXPECT_EQ(doorSession.localDetected, 0);
@@ -273,7 +275,7 @@ TEST_F(BinaryDropFileTest, FileShorterOrLongerThanTheLayout) {
   EXPECT_EQ(doorSession.userName, "JOHN");
   EXPECT_EQ(doorSession.comIndex, 1);
 
-  SetUp();
+  StartCase();
   Record shorter(200);
   shorter.Put(0, "Sysop").Put(104, "JOHN").Byte(173, 23);
   scripted::WriteFile("LastUser.Dat", shorter.bytes);
@@ -284,7 +286,7 @@ TEST_F(BinaryDropFileTest, FileShorterOrLongerThanTheLayout) {
   EXPECT_EQ(doorSession.minutesLeft, 8);
 
   // An empty file after a larger one leaves nothing of the larger behind.
-  SetUp();
+  StartCase();
   scripted::WriteFile("PCBoard.Sys", PcBoard("JOHN", 45, 2).bytes);
   EXPECT_EQ(RunSetup({"/P"}), -1);
   doorSession = DoorSession{};
@@ -311,7 +313,7 @@ TEST_F(BinaryDropFileTest, RefusedDropFiles) {
       {{"/9", "/7"}, 7, "Duplicate directives."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     std::filesystem::create_directories("SUB");
     EXPECT_EQ(RunSetup(c.switches), 0);
     FatalReport report = ReportOnConsole();
@@ -333,9 +335,14 @@ TEST_F(BinaryDropFileTest, TimeAsA6ByteRealOfSeconds) {
       {{0xFF, 0, 0, 0, 0, 0x00}, 50},  // far beyond 16 bits of minutes
       {{0xFF, 0, 0, 0, 0, 0x80}, 8},   // far below
   };
-  const BinaryDropFormat format = {1, 1, 0, 0, 0, 10, 20, 0, 30, 0, 0};
+  const BinaryDropFormat format = {.readName = true,
+                                   .readTime = true,
+                                   .nameLength = 10,
+                                   .timeOffset = 20,
+                                   .portOffset = 30,
+                                   .layoutKind = layoutPcBoard};
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     Record r(64);
     r.Put(0, "JOHN");
     for (size_t i = 0; i < 6; ++i) r.Byte(20 + i, c.seconds[i]);

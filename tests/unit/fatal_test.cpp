@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
 
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 
 const std::string banner =
     "\x1B[2J"
-    "Kelvo version 0.0.\r\n"
+    "Kelvo version " KELVO_VERSION
+    ".\r\n"
     "Kelvo door kit.\r\n"
     "Session setup and error report for BBS doors.\r\n"
     "Provided as is, without warranty of any kind.\r\n"
@@ -39,14 +41,17 @@ std::string Record(const std::string& code, const std::string& message) {
 
 class FatalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
-    fatalErrorTexts = {"BBSNOTES.DOC", "KELVOERR.LOG", "Kelvo", "0.0"};
+    fatalErrorTexts = {kelvoIdentity.docFileName, kelvoIdentity.errorLogName,
+                       kelvoIdentity.programTitle, kelvoIdentity.programVersion};
   }
 
   int Report(uint8_t code, std::string_view text) {
-    return scripted::Run([&] { FatalError(code, text); });
+    return scripted::Run([&] { FatalError(static_cast<FatalCode>(code), text); });
   }
 };
 
@@ -92,7 +97,7 @@ TEST_F(FatalTest, EveryCodeAndItsMessage) {
       {255, "X", nullptr},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     EXPECT_EQ(Report(c.code, c.text), 0) << int{c.code};
     std::string code = std::to_string(c.code);
     std::string shown =
@@ -123,7 +128,7 @@ TEST_F(FatalTest, TimeAndDateWithoutLeadingZeros) {
       {{23, 59, 59, 0}, {2024, 12, 31}, "Abnormal termination of program at23:59:59  12/31/2024."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::SetTime(c.time);
     scripted::SetDate(c.date);
     EXPECT_EQ(Report(7, ""), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/switch_handlers.h"
 #include "platform/scripted/scripted.h"
@@ -37,7 +38,9 @@ std::string Describe(const std::vector<std::string_view>& switches) {
 
 class InitDoorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
   }
@@ -119,7 +122,7 @@ TEST_F(InitDoorTest, RefusedSwitches) {
       {{"/6:NODIR"}, 9, "NODIR\\ is not a valid path."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     scripted::WriteFile("PCBoard.Sys", std::string(128, ' '));
     EXPECT_EQ(RunSetup(c.switches, "", Chars(c.extraChars)), 0) << Describe(c.switches);
@@ -246,7 +249,7 @@ TEST_F(InitDoorTest, AcceptedSwitches) {
        "+"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     EXPECT_EQ(RunSetup(c.switches, "", Chars(c.extraChars)), -1) << Describe(c.switches);
     EXPECT_EQ(ReportOnConsole().code, -1) << Describe(c.switches);
     SCOPED_TRACE(Describe(c.switches));
@@ -264,7 +267,7 @@ TEST_F(InitDoorTest, TimeCapAndDropFileInEitherOrder) {
       {{"/Z:30", "/6"}, 28}, {{"/Z:1", "/6"}, 43},  {{"/9", "/Z:30"}, 0},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches);
     EXPECT_EQ(doorSession.minutesLeft, c.minutesLeft) << Describe(c.switches);
@@ -284,7 +287,7 @@ TEST_F(InitDoorTest, NameSwitchAndDropFileInEitherOrder) {
   std::string pcboard(128, ' ');
   pcboard.replace(84, 4, "JANE");
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
     scripted::WriteFile("PCBoard.Sys", pcboard);
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches);
@@ -329,7 +332,7 @@ TEST_F(InitDoorTest, HallOfFamePathSettles) {
       {{}, "", "", ""},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     fs::create_directories("C:/BBS");
     scripted::SetProgramPath(c.programPath);
     EXPECT_EQ(RunSetup(c.switches, c.hofFileName), -1) << Describe(c.switches);
@@ -371,7 +374,7 @@ TEST_F(InitDoorTest, SettlesLocalModeEchoAndPort) {
       {{}, "", "", 1, 0, 0x3F8, 0x0C, 4, 0xEF},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat",
                         DropFileText({{2, "JOHN"}, {5, c.line5}, {6, c.line6}, {7, "45"}}));
     EXPECT_EQ(RunSetup(c.switches), -1) << Describe(c.switches) << c.line5 << c.line6;
@@ -402,10 +405,7 @@ TEST_F(InitDoorTest, ResetsItsFourFieldsFirst) {
 // The program's own call: the fixed list reads SFDoors.Dat and nothing else.
 TEST_F(InitDoorTest, FixedListReadsSfDoorsDat) {
   scripted::WriteFile("SFDoors.Dat", DropFileText(remoteSfDoors));
-  EXPECT_EQ(scripted::Run([] {
-              InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{});
-            }),
-            -1);
+  EXPECT_EQ(scripted::Run([] { InitKelvoDoor(); }), -1);
   const DoorSession& s = doorSession;
   EXPECT_EQ(s.userName, "JOHN SMITH");
   EXPECT_EQ(s.userDetail, "#7");
@@ -422,14 +422,16 @@ TEST_F(InitDoorTest, FixedListReadsSfDoorsDat) {
 
 TEST_F(InitDoorTest, FixedListWithoutSfDoorsDatReportsWithTheProgramsTexts) {
   std::string longDoc(100, 'D');
-  EXPECT_EQ(scripted::Run(
-                [&] { InitDoor(longDoc, "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{}); }),
+  EXPECT_EQ(scripted::Run([&] {
+              InitDoor(longDoc, "", kelvoIdentity.errorLogName, kelvoIdentity.programTitle,
+                       kelvoIdentity.programVersion, SwitchCharSet{});
+            }),
             0);
   FatalReport report = ReportOnConsole();
   EXPECT_EQ(report.code, 4);
   EXPECT_EQ(report.message, "Unable to find SFDoors.Dat.  Check implementation or notify Sysop.");
   const std::string& console = scripted::Console();
-  EXPECT_NE(console.find("Kelvo version 0.0.\r\n"), std::string::npos);
+  EXPECT_NE(console.find("Kelvo version " KELVO_VERSION ".\r\n"), std::string::npos);
   EXPECT_NE(console.find("Check " + std::string(79, 'D') + " for proper"), std::string::npos);
   EXPECT_NE(scripted::ReadFile("KELVOERR.LOG").find("ERROR 4\r\n"), std::string::npos);
 }

@@ -123,7 +123,9 @@ void ExpectBar(const AnsiScreen& screen, int row, uint8_t foreground, bool bold,
 
 class MilestoneScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     scripted::Reset();
     doorSession = DoorSession{};
     SetRunErrorHook(nullptr);
@@ -175,7 +177,7 @@ TEST_F(MilestoneScreenTest, ScreensOf24Lines) {
        false},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     std::string sfDoors = remoteSfDoors;
     sfDoors.replace(sfDoors.find("Jane Doe"), 8, c.name);
     scripted::WriteFile("SFDoors.Dat", sfDoors);
@@ -267,7 +269,7 @@ TEST_F(MilestoneScreenTest, ShortScreens) {
       {1, {1, 3, 5, 1, 1, 1, 1, 1}},    {0, {1, 3, 5, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     doorSession.localOnly = 0;
     doorSession.echoLocal = 1;
     doorSession.screenLines = c.screenLines;

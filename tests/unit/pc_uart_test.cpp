@@ -31,7 +31,9 @@ void Pump(int steps = 8) {
 
 class UartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     scripted::Reset();
     handlerCalls = 0;
     handlerBytes.clear();
@@ -119,7 +121,7 @@ TEST_F(UartTest, InterruptOnlyWithReceiveEnableDataAndOut2) {
       {0x02, 0x0B, "AB", 0}, {0x01, 0x0B, "", 0},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     DosSetVector(0x0C, ReceiveHandler);
     PortOut(0x21, 0xA8);
     scripted::CallerSendsAt(0, c.callerBytes);
@@ -156,7 +158,7 @@ TEST_F(UartTest, EachPortOnItsIrqAndOnlyTheOpenedOneReceives) {
                {3, 0x2E8, 0x0B, 0xF7}};
   static uint16_t base;
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     base = c.base;
     DosSetVector(c.vector, [] {
       ++handlerCalls;

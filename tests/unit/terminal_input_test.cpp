@@ -65,7 +65,9 @@ void ExpectPortClosed(InterruptHandler powerOn, uint8_t mcr = 0x0B) {
 
 class TerminalInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     scripted::Reset();
     doorSession = DoorSession{};
     SetRunErrorHook(nullptr);
@@ -117,7 +119,7 @@ TEST_F(TerminalInputTest, CarrierLossBeatsAWaitingByte) {
   scripted::CallerSendsAt(10, "r");
   scripted::SetCarrierAt(10, false);
   EXPECT_EQ(scripted::Run([] { DoorReadKey(); }), 0);
-  EXPECT_EQ(doorSession.rxCount, 1);  // never returned
+  EXPECT_TRUE(ComByteReady());  // never returned
   EXPECT_EQ(scripted::LineOutput(), "");
   AnsiScreen local = Rendered(scripted::Console());
   EXPECT_EQ(local.Text(), "Program timeout.  Carrier Dropped.\nReturning control to BBS.\n");
@@ -218,7 +220,7 @@ TEST_F(TerminalInputTest, FunctionKeyOtherThanF9OrF10GivesZero) {
     bool remote;
   } cases[] = {{true}, {false}};
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     if (c.remote) OpenRemoteSession();
     scripted::KeyAt(5, 0, scanF1);
     scripted::SetTicks(5);
@@ -245,7 +247,7 @@ TEST_F(TerminalInputTest, F9SendsNoiseAndHangsUp) {
     bool stripBells;
   } cases[] = {{false}, {true}};
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     doorSession.stripBells = c.stripBells;
     OpenRemoteSession();
     scripted::KeyAt(10, 0, 0x43);

@@ -39,7 +39,9 @@ AnsiScreen LocalScreen() {
 
 class TerminalOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     scripted::Reset();
     doorSession = DoorSession{};
     SetRunErrorHook(nullptr);
@@ -67,7 +69,7 @@ TEST_F(TerminalOutputTest, DoorWriteToBothSides) {
       {"local session, bells stripped", true, false, true, "\aA\aB\a", false, "", "AB"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     doorSession.localOnly = c.localOnly;
     doorSession.echoLocal = c.echoLocal;
     doorSession.stripBells = c.stripBells;
@@ -102,7 +104,7 @@ TEST_F(TerminalOutputTest, DoorGotoXY) {
       {0, 0, 0, 0, "[0;0H"}, {1, 1, 255, 255, "[255;255H"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     doorSession.winLeft = c.winLeft;
     doorSession.winTop = c.winTop;
@@ -124,7 +126,7 @@ TEST_F(TerminalOutputTest, DoorWindowKeepsWithin80By24AndHomes) {
       {1, 1, 80, 12, 80, 12, "[1;1H"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     DoorWindow(c.left, c.top, c.right, c.bottom);
     EXPECT_EQ(doorSession.winLeft, c.left);
@@ -146,7 +148,7 @@ TEST_F(TerminalOutputTest, AttributeCodes) {
       {255, "[01;05;105m"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     DoorAttr(c.code);
     EXPECT_EQ(scripted::LineOutput(), esc + c.sent) << "code " << int(c.code);
@@ -166,7 +168,7 @@ TEST_F(TerminalOutputTest, AttributeCodesAsTheCallerSeesThem) {
       {87, 36, 6, false, false}, {131, 87, 7, true, false}, {34, 181, 1, true, true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     DoorAttr(c.before);
     DoorWrite("a", false);
@@ -233,7 +235,7 @@ TEST_F(TerminalOutputTest, FullClearAndTheStatusLine) {
       {"local session", true, true, "Jane Doe", true, "#7", ""},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     doorSession.localOnly = c.localOnly;
     doorSession.echoLocal = !c.localOnly;
     doorSession.userNameKnown = c.nameKnown;
@@ -289,7 +291,7 @@ TEST_F(TerminalOutputTest, PartialClear) {
        esc + "[24;1H" + blanks + esc + "[23;1H" + blanks + esc + "[22;1H" + k},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     doorSession.winLeft = c.left;
     doorSession.winTop = c.top;
@@ -342,7 +344,7 @@ TEST_F(TerminalOutputTest, SaveAndRestoreCursor) {
   EXPECT_EQ(CallerScreen().CursorColumn(), 10);
 
   // Without the mirror nothing is remembered or positioned locally.
-  SetUp();
+  StartCase();
   doorSession.winLeft = 3;
   doorSession.winTop = 2;
   DoorGotoXY(8, 4);
@@ -368,7 +370,7 @@ TEST_F(TerminalOutputTest, TimeoutExit) {
       {"carrier lost", false, false, false, "", 0, "Carrier Dropped."},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteSession();
     doorSession.stripBells = c.stripBells;
     InterruptHandler powerOn = DosGetVector(0x0C);

@@ -22,7 +22,9 @@ using Lines = std::map<int, std::string>;
 
 class TextDropFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     doorSession = DoorSession{};
     scripted::Reset();
   }
@@ -142,7 +144,7 @@ TEST_F(TextDropFileTest, EveryLayout) {
        {"JOHN SMITH", "", 0, 23, 42, 1, 1, 0, 4}},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile(c.fileName, DropFileText(c.lines));
     EXPECT_EQ(RunSetup({c.switchText}), -1) << c.switchText << " " << c.fileName;
     SCOPED_TRACE(std::string(c.switchText) + " " + c.fileName);
@@ -172,7 +174,7 @@ TEST_F(TextDropFileTest, TimeLeft) {
       {"/F", "900", 13},    {"/F", "2999.5", 47}, {"/F", "59", 8},     {"/F", "9999999", 50},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     if (c.switchText == "/6") {
       scripted::WriteFile("SFDoors.Dat", DropFileText({{2, "JOHN"}, {7, c.timeLine}}));
     } else {
@@ -193,7 +195,7 @@ TEST_F(TextDropFileTest, TimeCapOfAnEarlierZSwitch) {
   } cases[] = {{"/Z:30", 28}, {"/Z:1", 43},  {"/Z:0", 43},
                {"/Z:2", 0},   {"/Z:45", 43}, {"/Z:44", 42}};
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat", DropFileText({{2, "JOHN"}, {7, "45"}}));
     EXPECT_EQ(RunSetup({c.cap, "/6"}), -1) << c.cap;
     EXPECT_EQ(doorSession.minutesLeft, c.minutesLeft) << c.cap;
@@ -210,7 +212,7 @@ TEST_F(TextDropFileTest, ScreenLength) {
       {"$19", 24}, {"1", 1},   {"300", 254}, {"-4", 0}, {"256", 254},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("Door.Sys", DropFileText({{10, "JOHN"}, {19, "30"}, {21, c.line}}));
     EXPECT_EQ(RunSetup({"/S"}), -1) << c.line;
     EXPECT_EQ(doorSession.screenLines, c.screenLines) << c.line;
@@ -233,7 +235,7 @@ TEST_F(TextDropFileTest, MalformedNumbersAreRefused) {
       {"/S", "Door.Sys", {{10, "JOHN"}, {19, "30"}, {21, "25.0"}}},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile(c.fileName, DropFileText(c.lines));
     EXPECT_EQ(RunSetup({c.switchText}), 0);
     FatalReport report = ReportOnConsole();
@@ -257,7 +259,7 @@ TEST_F(TextDropFileTest, PortCharacter) {
       {"/S", "COM", 0, 1, 0, 4}, {"/S", "COM0", 1, 1, 0, 4},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     if (c.switchText == "/6") {
       scripted::WriteFile("SFDoors.Dat", DropFileText({{2, "JOHN"}, {6, c.portLine}, {7, "45"}}));
     } else {
@@ -288,7 +290,7 @@ TEST_F(TextDropFileTest, PortSwitchBeforeTheDropFile) {
       {"/I:5:02F8", "1", 0, 0, 5},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile("SFDoors.Dat",
                         DropFileText({{2, "JOHN"}, {5, c.line5}, {6, "2"}, {7, "45"}}));
     EXPECT_EQ(RunSetup({c.portSwitch, "/6"}), -1) << c.portSwitch;
@@ -296,7 +298,7 @@ TEST_F(TextDropFileTest, PortSwitchBeforeTheDropFile) {
     EXPECT_EQ(doorSession.comIndex, c.comIndex) << c.portSwitch;
     EXPECT_EQ(doorSession.irqNumber, c.irqNumber) << c.portSwitch;
   }
-  SetUp();
+  StartCase();
   scripted::WriteFile("SFDoors.Dat", DropFileText({{2, "JOHN"}, {5, "1"}, {6, "0"}, {7, "45"}}));
   EXPECT_EQ(RunSetup({"/L", "/6"}), -1);
   EXPECT_EQ(doorSession.localDetected, 0);
@@ -331,7 +333,7 @@ TEST_F(TextDropFileTest, NamesAndTexts) {
        "#12 " + fifty.substr(0, 35)},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     scripted::WriteFile(c.fileName, DropFileText(c.lines));
     EXPECT_EQ(RunSetup({c.switchText}), -1) << c.fileName;
     EXPECT_EQ(doorSession.userName, c.name) << c.fileName;
@@ -356,7 +358,7 @@ TEST_F(TextDropFileTest, DirectoryInTheSwitchText) {
   const std::string file = DropFileText({{2, "JOHN"}, {7, "45"}});
   for (std::string_view switchText :
        {"/6:SUB", "/6SUB", "/6:SUB\\", "/6:sub", "/6:C:\\BBS", "/6C:\\BBS", "/6C:"}) {
-    SetUp();
+    StartCase();
     fs::create_directories("SUB");
     fs::create_directories("C:/BBS");
     scripted::WriteFile("SUB/SFDoors.Dat", file);

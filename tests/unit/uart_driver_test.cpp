@@ -48,6 +48,13 @@ std::vector<PortWrite> WritesTo(uint16_t port) {
   return found;
 }
 
+// Every byte the ring holds, in the order the driver gives them.
+std::string ReadRing() {
+  std::string taken;
+  while (ComByteReady()) taken.push_back(static_cast<char>(ComReadByte()));
+  return taken;
+}
+
 AnsiScreen LocalScreen() {
   AnsiScreen screen;
   screen.Feed(scripted::Console());
@@ -69,7 +76,7 @@ class UartDriverTest : public ::testing::Test {
 TEST_F(UartDriverTest, OpenSequence) {
   RemoteOnCom2();
   // The line as the BBS left it: 8N1 with the divisor latch still selected,
-  // its own handler on the vector, the ring holding an earlier run's rubbish.
+  // its own handler on the vector, the ring holding an earlier run's bytes.
   PortOut(0x2FB, 0x83);
   PortOut(0x21, 0xB8);
   DosSetVector(0x0B, BbsHandler);
@@ -83,16 +90,15 @@ TEST_F(UartDriverTest, OpenSequence) {
   std::vector<PortWrite> expected = {
       {0x21, 0xB0, 0}, {0x2FB, 0x03, 0}, {0x2F9, 0x01, 0}, {0x2FC, 0x0B, 0}, {0x20, 0x20, 0}};
   EXPECT_EQ(WritesSince(before), expected);
-  for (int i = 1; i <= 1024; ++i) ASSERT_EQ(doorSession.rxRing[i], 0x20) << "index " << i;
-  EXPECT_EQ(doorSession.rxHead, 1);
-  EXPECT_EQ(doorSession.rxTail, 1);
-  EXPECT_EQ(doorSession.rxCount, 0);
-  EXPECT_EQ(doorSession.rxSize, 1024);
+  EXPECT_FALSE(ComByteReady());  // nothing of the earlier run is left to read
   EXPECT_EQ(doorSession.savedComVector, BbsHandler);
   EXPECT_EQ(DosGetVector(0x0B), ComInterrupt);
   EXPECT_EQ(scripted::PicMaskRegister(), 0xB0);
   EXPECT_EQ(scripted::UartRegister(1, 3), 0x03);  // speed and format untouched
   EXPECT_EQ(scripted::LineOpens(), 1);
+  scripted::CallerSendsAt(0, "ok");
+  Pump();
+  EXPECT_EQ(ReadRing(), "ok");
 }
 
 // The open's end of interrupt frees a line that the BBS's handler left in
@@ -149,7 +155,6 @@ TEST_F(UartDriverTest, LineOnTheSlaveController) {
   size_t afterOpen = scripted::PortWrites().size();
   scripted::CallerSendsAt(0, "xyz");
   Pump();
-  EXPECT_EQ(doorSession.rxCount, 3);
   EXPECT_EQ(scripted::PicInServiceRegister(0), 0x00);
   EXPECT_EQ(scripted::PicInServiceRegister(1), 0x00);
   std::vector<PortWrite> acknowledged;
@@ -158,6 +163,7 @@ TEST_F(UartDriverTest, LineOnTheSlaveController) {
     acknowledged.push_back({0x20, 0x20, 0});
   }
   EXPECT_EQ(WritesSince(afterOpen), acknowledged);
+  EXPECT_EQ(ReadRing(), "xyz");
 
   size_t beforeClose = scripted::PortWrites().size();
   ComClose();
@@ -166,35 +172,41 @@ TEST_F(UartDriverTest, LineOnTheSlaveController) {
   EXPECT_EQ(DosGetVector(0x73), powerOn);
 }
 
-TEST_F(UartDriverTest, RingKeeps1024BytesAndWrapsAfterARead) {
+std::string Letters(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  return text;
+}
+
+TEST_F(UartDriverTest, FullRingKeeps1024BytesInOrderAndDropsThe1025th) {
   RemoteOnCom2();
-  std::string sent;
-  for (int i = 0; i < 1025; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+  std::string sent = Letters(1025);
   scripted::CallerSendsAt(0, sent);
   ComOpen();
   Pump();
-  ASSERT_EQ(scripted::CallerBytesWaiting(), 0u);
-  EXPECT_EQ(doorSession.rxCount, 1024);
-  EXPECT_EQ(doorSession.rxHead, 1);
-  EXPECT_EQ(doorSession.rxTail, 1);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(&doorSession.rxRing[1]), 1024),
-            sent.substr(0, 1024));
+  ASSERT_EQ(scripted::CallerBytesWaiting(), 0u);  // the UART took the 1025th too
+  EXPECT_EQ(ReadRing(), sent.substr(0, 1024));
+  Pump();
+  EXPECT_FALSE(ComByteReady());  // dropped, not kept back
+}
 
+// A read of a full ring frees one place, which the next byte takes, across
+// the ring's end; the 1025th byte, dropped while the ring was full, stays
+// lost.
+TEST_F(UartDriverTest, RingWrapsAfterARead) {
+  RemoteOnCom2();
+  std::string sent = Letters(1025);
+  scripted::CallerSendsAt(0, sent);
+  ComOpen();
+  Pump();
   EXPECT_EQ(ComReadByte(), 'A');
-  EXPECT_EQ(doorSession.rxTail, 2);
-  EXPECT_EQ(doorSession.rxCount, 1023);
   Pump();
-  EXPECT_EQ(doorSession.rxCount, 1023);  // the 1025th was dropped, not kept back
-
-  scripted::CallerSendsAt(0, "!");
+  scripted::CallerSendsAt(0, "!?");
   Pump();
-  EXPECT_EQ(doorSession.rxCount, 1024);
-  EXPECT_EQ(doorSession.rxRing[1], '!');
-  EXPECT_EQ(doorSession.rxHead, 2);
-  std::string taken;
-  while (ComByteReady()) taken.push_back(static_cast<char>(ComReadByte()));
-  EXPECT_EQ(taken, sent.substr(1, 1023) + "!");
-  EXPECT_EQ(doorSession.rxTail, 2);
+  EXPECT_EQ(ReadRing(), sent.substr(1, 1023) + "!");
+  scripted::CallerSendsAt(0, "more");
+  Pump();
+  EXPECT_EQ(ReadRing(), "more");
 }
 
 TEST_F(UartDriverTest, EmptyRingReadGivesZeroAndChangesNothing) {
@@ -205,8 +217,10 @@ TEST_F(UartDriverTest, EmptyRingReadGivesZeroAndChangesNothing) {
   ASSERT_EQ(ComReadByte(), 'q');
   EXPECT_FALSE(ComByteReady());
   EXPECT_EQ(ComReadByte(), 0);
-  EXPECT_EQ(doorSession.rxTail, 2);
-  EXPECT_EQ(doorSession.rxCount, 0);
+  EXPECT_FALSE(ComByteReady());
+  scripted::CallerSendsAt(0, "rs");
+  Pump();
+  EXPECT_EQ(ReadRing(), "rs");
 }
 
 TEST_F(UartDriverTest, LocalSessionLeavesTheUartAloneButHangUpStillDropsMcr) {
@@ -218,7 +232,7 @@ TEST_F(UartDriverTest, LocalSessionLeavesTheUartAloneButHangUpStillDropsMcr) {
   ComClose();
   EXPECT_TRUE(scripted::PortWrites().empty());
   EXPECT_EQ(DosGetVector(0x0C), powerOn);
-  EXPECT_EQ(doorSession.rxSize, 0);
+  EXPECT_FALSE(ComByteReady());
 
   HangUp();
   std::vector<PortWrite> mcr = WritesTo(0x3FC);

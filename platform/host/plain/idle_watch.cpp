@@ -1,3 +1,5 @@
+// The idle rule: a read of the tick count that gives the tick read last time,
+// with nothing new since, is a door that is only waiting.
 #include "platform/host/plain/idle_watch.h"
 
 IdleWatch idleWatch;

@@ -1,3 +1,4 @@
+// The DOS error code, and so the exit code, for a line that cannot be opened.
 #include "platform/host/plain/open_failure.h"
 
 #include <errno.h>
