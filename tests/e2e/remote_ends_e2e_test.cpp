@@ -189,6 +189,8 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
       {refused, "Connection refused", 2, false},
       {"fd:987", "Bad file descriptor", 6, true},
       {"tcp:localhost", "tcp: needs HOST:PORT", 3, false},
+      // 2^32 + 3: no descriptor 3 where a long has 32 bits.
+      {"fd:4294967299", "fd: needs a descriptor number", 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : ""));
