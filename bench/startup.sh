@@ -48,10 +48,16 @@ done
 k_us="$(calc "$(median "$work/kelvo") * 1e6")"
 r_us="$(calc "$(median "$work/ref") * 1e6")"
 wall_ratio="$(median "$work/ratio")"
+if [ -n "$emulator" ]; then
+  # The target is the machine's own; an emulator translates each piece of
+  # code the first time it runs, which weighs on a larger program's start.
+  row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
+    "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "- (emulated)" "-"
+  exit 0
+fi
 row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
   "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "<= 1.10 x reference" \
   "$(at_most "$wall_ratio" 1.10)"
-[ -z "$emulator" ] || exit 0
 
 peak_rss_kib() {
   : >"$work/rss"
