@@ -1,6 +1,7 @@
 // The announcer's own files: the log-on count from DOOR.SYS and the lines of
-// ZAKELVO.CFG with their defaults.
+// ZAKELVO.CFG with their defaults, and the trim that their numbers take.
 #include <cstddef>
+#include <string>
 
 #include "announcer/announcer.h"
 #include "announcer/announcer_flow.h"
@@ -43,6 +44,11 @@ void ApplyConfigDefaults() {
 }
 
 }  // namespace
+
+// The count and the two intervals are read with it: "25 times" is 25.
+void TrimToLastDigit(std::string& text) {
+  while (!text.empty() && (text.back() < '0' || text.back() > '9')) text.pop_back();
+}
 
 bool ReadLogOnCount() {
   DosTextFile file;

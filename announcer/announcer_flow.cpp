@@ -32,10 +32,6 @@ bool IsMilestone(int32_t count, int32_t interval) {
 
 }  // namespace
 
-void TrimToLastDigit(std::string& text) {
-  while (!text.empty() && (text.back() < '0' || text.back() > '9')) text.pop_back();
-}
-
 void DecideMilestone() {
   announcer.minorInterval = IntervalFromLine(announcer.configLines[1], defaultMinorInterval);
   announcer.majorInterval = IntervalFromLine(announcer.configLines[2], defaultMajorInterval);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "doorkit/convert.h"
-#include "doorkit/setup/binary_numbers.h"
+#include "doorkit/setup/binary_drop_file.h"
 #include "doorkit/setup/drop_file_common.h"
 #include "fuzz/fuzz_support.h"
 

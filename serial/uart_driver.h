@@ -1,6 +1,9 @@
 // The serial line to the caller: an interrupt-driven receive ring, polled
 // sending, the carrier test and the hang-up. The driver's state lives in
 // doorSession (rxRing, rxSize, rxCount, rxHead, rxTail, savedComVector).
+// It and doorkit/terminal/ call each other by design: the terminal sends
+// through ComSendByte, and a send that finds the carrier lost or the
+// transmitter stalled ends the session through the terminal's TimeoutExit.
 #pragma once
 
 #include <cstdint>

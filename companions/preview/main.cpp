@@ -15,7 +15,7 @@
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"
 #include "kelvo_version.h"
-#include "platform/host/plain/console_translate.h"
+#include "platform/host/console/plain/console_translate.h"
 #include "platform/scripted/scripted.h"
 
 namespace {

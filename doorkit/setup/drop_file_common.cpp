@@ -5,7 +5,7 @@
 
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
-#include "doorkit/setup/switch_text.h"
+#include "doorkit/setup/switches.h"
 #include "doorkit/util.h"
 #include "platform/platform.h"
 

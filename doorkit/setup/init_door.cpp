@@ -5,7 +5,6 @@
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
 #include "doorkit/setup/drop_file_common.h"
-#include "doorkit/setup/switch_text.h"
 #include "doorkit/setup/switches.h"
 #include "doorkit/util.h"
 

@@ -36,9 +36,6 @@ struct TextDropFormat {
 void ReadTextDropFile(std::string_view fileName, const TextDropFormat& format,
                       std::string& switchText);
 
-// The format's extra step: its identification texts and local caller test.
-void RunNameVariant(NameVariant nameVariant);
-
 // Line n (1 to 255) of the drop file being read, cut to 255 characters;
 // empty beyond the end of the file.
 std::string ReadDropLine(uint8_t n);

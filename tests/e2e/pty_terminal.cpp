@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 extern char** environ;
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 namespace e2e {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "doorkit/session.h"
-#include "doorkit/setup/binary_numbers.h"
 #include "platform/scripted/scripted.h"
 #include "support/setup_runner.h"
 

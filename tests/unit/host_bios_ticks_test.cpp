@@ -2,7 +2,7 @@
 // ticks a second.
 #include <gtest/gtest.h>
 
-#include "platform/host/plain/bios_ticks.h"
+#include "platform/host/clock/plain/bios_ticks.h"
 #include "platform/machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/plain/console_translate.h"
+#include "platform/host/console/plain/console_translate.h"
 
 namespace {
 

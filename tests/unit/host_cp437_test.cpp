@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/host/plain/cp437.h"
+#include "platform/host/console/plain/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/plain/key_decoder.h"
+#include "platform/host/keyboard/plain/key_decoder.h"
 
 namespace {
 

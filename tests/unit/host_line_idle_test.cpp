@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/plain/idle_watch.h"
+#include "platform/host/clock/plain/idle_watch.h"
 
 namespace {
 

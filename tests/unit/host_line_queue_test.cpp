@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/plain/tx_queue.h"
+#include "platform/host/line/plain/tx_queue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/plain/telnet_filter.h"
+#include "platform/host/line/plain/telnet_filter.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/host/plain/line_wiring.h"
-#include "platform/host/plain/machine_settings.h"
-#include "platform/host/plain/open_failure.h"
+#include "platform/host/settings/plain/line_wiring.h"
+#include "platform/host/settings/plain/machine_settings.h"
+#include "platform/host/settings/plain/open_failure.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "announcer/kit_identity.h"
 #include "doorkit/session.h"
-#include "doorkit/setup/switch_handlers.h"
+#include "doorkit/setup/switches.h"
 #include "platform/scripted/scripted.h"
 #include "support/setup_runner.h"
 

@@ -1,0 +1,434 @@
+// A host line as the far side of an emulated 8250. What the UART's THR takes
+// waits in the transmit queue and leaves in large writes; what arrives waits
+// in a small receive buffer and enters RBR one byte at a time. On a serial
+// port the modem's lines are the UART's; elsewhere the carrier is the other
+// side still being there and CTS is always up.
+#include "platform/host/line/host_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/chips/uart_8250.h"
+#include "platform/host/clock/host_clock.h"
+#include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/console/host_console.h"
+#include "platform/host/line/plain/telnet_filter.h"
+#include "platform/host/line/plain/tx_queue.h"
+#include "platform/host/line/socket_line.h"
+#include "platform/host/line/tty_line.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/terminal/host_terminal_modes.h"
+#include "platform/machine.h"
+#include "platform/pc/board.h"
+
+namespace {
+
+constexpr size_t rxBufferBytes = 512;
+
+uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
+bool anyConnected = false;    // until then there is nothing to look at, nor a clock to read
+// How long an end waits for a line that has stopped taking data before it
+// leaves the rest unsent.
+constexpr int endWaitMs = 1000;
+
+// One descriptor of a line and what the door changed on it.
+struct LineEnd {
+  int fd = -1;
+  bool socket = false;
+  int sharedFlags = -1;  // O_NONBLOCK was set on a shared description: its flags
+};
+
+struct HostLine {
+  int comIndex = 0;
+  bool connected = false;
+  bool gone = false;           // the other side left: no carrier from now on
+  bool hungUp = false;         // DTR dropped where that ends the connection
+  bool ownConnection = false;  // tcp: or unix:, so the door may close it
+  bool serialPort = false;
+  bool telnet = false;
+  bool dtr = true;  // as the board left the line
+  bool rts = true;
+  LineEnd in, out;  // the same descriptor twice for a socket or a terminal
+  TelnetFilter filter;
+  TxQueue tx;
+  uint8_t rx[rxBufferBytes];
+  size_t rxStart = 0, rxEnd = 0;
+};
+
+HostLine lines[comPortCount];
+bool linesEnded = false;
+bool hangUpSignalled = false;
+
+bool Usable(const HostLine& line) {
+  return line.connected && !line.gone && !line.hungUp;
+}
+
+void LineGone(HostLine& line) {
+  if (line.gone) return;
+  line.gone = true;
+  TxQueueClear(line.tx);
+  line.rxStart = line.rxEnd = 0;
+  IdleNews(idleWatch);
+}
+
+// ---------------------------------------------------------------- opening
+
+// Where the console is nowhere (standard output is the line), the report
+// goes to standard error.
+[[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
+  std::string text = ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason;
+  HostConsoleOpenWhenUsed();
+  if (HostConsoleFd() < 0 || !MachineConsoleOut(text + "\r\n") || !MachineConsoleFlush()) {
+    MachineReportError(text);
+  }
+  RunTimeError(dosCode);
+}
+
+[[noreturn]] void FailOpenErrno(const HostLine& line, int err) {
+  FailOpen(line, strerror(err), DosCodeForOpenErrno(err));
+}
+
+// A descriptor the door shares with the board: reads and writes must not
+// wait, without changing the board's own description of it. A socket takes
+// a flag on each call; anything else is opened again as a description of the
+// door's own; only where that cannot be done is O_NONBLOCK set on the shared
+// one, to be taken off at the end.
+void TakeInherited(HostLine& line, LineEnd& end, int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) FailOpenErrno(line, errno);
+  end.fd = fd;
+  if (FdIsSocket(fd)) {
+    end.socket = true;
+    return;
+  }
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int own = open(self.c_str(), (flags & O_ACCMODE) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own >= 0) {
+    end.fd = own;
+  } else if ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+    end.sharedFlags = flags;
+  }
+}
+
+void TakeOwn(HostLine& line, int fd, bool ownConnection) {
+  line.in.fd = fd;
+  line.in.socket = FdIsSocket(fd);
+  line.out = line.in;
+  line.ownConnection = ownConnection;
+}
+
+void OpenWiring(HostLine& line, const LineWiring& wiring) {
+  int err = 0;
+  std::string reason;
+  int fd = -1;
+  switch (wiring.kind) {
+    case lineInvalid:
+      FailOpen(line, wiring.reason, dosPathNotFound);
+    case lineDevice:
+      fd = TtyOpenDevice(wiring.path);
+      if (fd < 0) FailOpenErrno(line, errno);
+      TakeOwn(line, fd, false);
+      return;
+    case lineStdio:
+      TakeInherited(line, line.in, STDIN_FILENO);
+      TakeInherited(line, line.out, STDOUT_FILENO);
+      return;
+    case lineFd:
+      TakeInherited(line, line.in, wiring.fd);
+      line.out = line.in;
+      line.out.sharedFlags = -1;  // one description, put back once
+      return;
+    case lineTcp:
+      fd = SocketConnectTcp(wiring.host, wiring.port, err, reason);
+      break;
+    case lineUnix:
+      fd = SocketConnectUnix(wiring.path, err, reason);
+      break;
+  }
+  if (fd < 0) FailOpen(line, reason, DosCodeForOpenErrno(err));
+  TakeOwn(line, fd, true);
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat first, second;
+  return a == b || (fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+                    first.st_rdev == second.st_rdev);
+}
+
+void ConnectLine(HostLine& line) {
+  if (line.connected) return;
+  const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
+  OpenWiring(line, wiring);
+  line.telnet = wiring.telnet;
+  line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
+  if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
+  if (!line.out.socket && !SameTerminal(line.in.fd, line.out.fd) && isatty(line.out.fd)) {
+    SetLinePassThroughModes(line.out.fd, false);
+  }
+  line.connected = true;
+  anyConnected = true;
+  IdleNews(idleWatch);
+}
+
+// ---------------------------------------------------------------- moving bytes
+
+ssize_t ReadNow(const LineEnd& end, void* buffer, size_t bytes) {
+  return end.socket ? SocketReadNow(end.fd, buffer, bytes) : read(end.fd, buffer, bytes);
+}
+
+ssize_t WriteNow(const LineEnd& end, const void* data, size_t bytes) {
+  return end.socket ? SocketWriteNow(end.fd, data, bytes) : write(end.fd, data, bytes);
+}
+
+// Writes the queue as far as the line takes it now; true when bytes left.
+bool WriteQueued(HostLine& line) {
+  bool moved = false;
+  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+    ssize_t put = WriteNow(line.out, TxQueueFront(line.tx), TxQueueLength(line.tx));
+    if (put > 0) {
+      TxQueueDrop(line.tx, static_cast<size_t>(put));
+      moved = true;
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      LineGone(line);  // EPIPE, ECONNRESET, EIO: the caller has gone
+    } else {
+      break;
+    }
+  }
+  if (moved) IdleNews(idleWatch);
+  return moved;
+}
+
+// Writes the queue, waiting while the line keeps taking it within waitMs.
+void WriteQueuedWithin(HostLine& line, int waitMs) {
+  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+    WriteQueued(line);
+    if (!Usable(line) || TxQueueLength(line.tx) == 0) return;
+    struct pollfd room = {line.out.fd, POLLOUT, 0};
+    int ready = poll(&room, 1, waitMs);
+    if (ready == 0) return;
+    if (ready < 0 && errno != EINTR) return;
+  }
+}
+
+void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    int data = line.telnet ? TelnetFilterByte(line.filter, bytes[i]) : bytes[i];
+    if (data >= 0) line.rx[line.rxEnd++] = static_cast<uint8_t>(data);
+  }
+  IdleNews(idleWatch);
+}
+
+void PumpLine(HostLine& line) {
+  if (!Usable(line)) return;
+  if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
+  size_t room = rxBufferBytes - line.rxEnd;
+  struct pollfd watch[2] = {{line.in.fd, static_cast<short>(room > 0 ? POLLIN : 0), 0},
+                            {line.out.fd, 0, 0}};
+  if (line.in.socket) watch[0].events |= POLLRDHUP;
+  int count = line.out.fd == line.in.fd ? 1 : 2;
+  if (poll(watch, count, 0) <= 0) return;
+  if (watch[0].revents & POLLIN) {
+    uint8_t bytes[rxBufferBytes];
+    ssize_t got = ReadNow(line.in, bytes, room);
+    if (got > 0) {
+      TakeArrived(line, bytes, static_cast<size_t>(got));
+    } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      LineGone(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
+    }
+  } else if (watch[0].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+    LineGone(line);
+  }
+  if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineGone(line);
+}
+
+// ---------------------------------------------------------------- the modem
+
+// DTR held down where there is no modem: a connection the door opened is
+// closed, and the board is asked to hang up through the hang-up file. An
+// inherited socket stays open: the board still owns its caller.
+void HangUpLine(HostLine& line) {
+  WriteQueuedWithin(line, endWaitMs);
+  if (line.ownConnection && line.in.fd >= 0) {
+    SocketDiscardInput(line.in.fd);
+    close(line.in.fd);
+    line.in.fd = line.out.fd = -1;
+  }
+  const std::string& hangupFile = ReadHostSettings().hangupFile;
+  if (!hangupFile.empty()) {
+    int fd = open(hangupFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) close(fd);
+  }
+  line.hungUp = true;
+  IdleNews(idleWatch);
+}
+
+void SetModemControl(HostLine& line, uint8_t mcr) {
+  if (!line.connected) return;
+  bool dtr = (mcr & UART_MCR_DTR) != 0;
+  bool rts = (mcr & UART_MCR_RTS) != 0;
+  if (dtr == line.dtr && rts == line.rts) return;
+  bool dtrDropped = line.dtr && !dtr;
+  line.dtr = dtr;
+  line.rts = rts;
+  if (line.serialPort) {
+    if (dtrDropped) WriteQueuedWithin(line, endWaitMs);
+    TtySetModemControl(line.in.fd, dtr, rts);
+  } else if (dtrDropped && Usable(line)) {
+    HangUpLine(line);
+  }
+}
+
+bool Carrier(const HostLine& line) {
+  if (!line.connected || line.gone || line.hungUp || hangUpSignalled) return false;
+  return !line.serialPort || (TtyModemStatus(line.in.fd) & TIOCM_CD) != 0;
+}
+
+bool LineClearToSend(const HostLine& line) {
+  if (!line.serialPort || !Usable(line)) return true;
+  return (TtyModemStatus(line.in.fd) & TIOCM_CTS) != 0;
+}
+
+// ---------------------------------------------------------------- the UART's view
+
+// The room one byte may need: a telnet line sends FFh twice.
+size_t ByteRoom(const HostLine& line) {
+  return line.telnet ? 2 : 1;
+}
+
+bool TransmitterEmpty(HostLine& line) {
+  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
+  if (TxQueueFree(line.tx) >= ByteRoom(line)) return true;
+  WriteQueued(line);
+  return !Usable(line) || TxQueueFree(line.tx) >= ByteRoom(line);
+}
+
+// A byte written to a line that is gone is news too: the door is sending,
+// not waiting, and must not sleep a tick for every byte of the rest of its
+// screen before it looks at the carrier again.
+void QueueByte(HostLine& line, uint8_t byte) {
+  IdleNews(idleWatch);
+  if (!Usable(line)) return;
+  uint8_t encoded[2];
+  int count = line.telnet ? TelnetEncode(byte, encoded) : (encoded[0] = byte, 1);
+  if (!TxQueuePut(line.tx, encoded, static_cast<size_t>(count))) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, encoded, static_cast<size_t>(count));  // else overrun, as on an 8250
+  }
+  if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
+}
+
+int TakeReceived(HostLine& line) {
+  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
+  return line.rx[line.rxStart++];
+}
+
+class HostSerialLine : public pc::SerialLine {
+ public:
+  explicit HostSerialLine(HostLine& line) : line_(line) {}
+  void Connect() override { ConnectLine(line_); }
+  int ReceiveByte() override { return TakeReceived(line_); }
+  bool CanTransmit() override { return TransmitterEmpty(line_); }
+  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
+  bool CarrierDetect() override { return Carrier(line_); }
+  bool ClearToSend() override { return LineClearToSend(line_); }
+  void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
+
+ private:
+  HostLine& line_;
+};
+
+HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLine(lines[1]),
+                                         HostSerialLine(lines[2]), HostSerialLine(lines[3])};
+
+// ---------------------------------------------------------------- the end
+
+// The descriptors stay open until the program's end closes them, after the
+// terminals' modes are put back through them. A connection the door opened
+// then ends in order: what the caller sent and the door did not take is read
+// away first, or the close would reset the connection and lose the last bytes.
+void EndLine(HostLine& line) {
+  if (!line.connected) return;
+  WriteQueuedWithin(line, endWaitMs);
+  if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);
+  if (line.out.sharedFlags >= 0) fcntl(line.out.fd, F_SETFL, line.out.sharedFlags);
+  if (line.ownConnection && line.in.fd >= 0) SocketDiscardInput(line.in.fd);
+}
+
+}  // namespace
+
+void HostLinesStart() {
+  for (int com = 0; com < comPortCount; ++com) {
+    lines[com].comIndex = com;
+    pc::AttachLine(com, &comLines[com]);
+  }
+}
+
+// The door asks before every platform operation, and a poll() each time cost
+// a system call per byte of a screen and held up the door's answer to a key
+// by dozens of them; the lines are looked at once a millisecond at most, as
+// the keyboard is, and at once when a wait wakes for them, while a wait that
+// found nothing counts as the latest look. Bytes already taken in still
+// enter RBR as fast as the driver reads them.
+void HostLinesPoll() {
+  if (!anyConnected) return;
+  uint64_t nowMs = HostSteadyMilliseconds();
+  if (nowMs == lastLookMs) return;
+  lastLookMs = nowMs;
+  for (HostLine& line : lines) PumpLine(line);
+}
+
+void HostLinesWaited(bool lineReady) {
+  lastLookMs = HostSteadyMilliseconds();
+  if (!lineReady) return;  // the wait's poll() was the look: nothing there
+  for (HostLine& line : lines) PumpLine(line);
+}
+
+void HostLinesFlush() {
+  for (HostLine& line : lines) WriteQueued(line);
+}
+
+bool HostLinesOpen() {
+  for (const HostLine& line : lines) {
+    if (line.connected) return true;
+  }
+  return false;
+}
+
+void HostLinesHangUpSignalled() {
+  hangUpSignalled = true;
+  IdleNews(idleWatch);
+}
+
+int HostLinesPollFds(struct pollfd* fds, int max) {
+  int count = 0;
+  for (const HostLine& line : lines) {
+    if (!Usable(line) || count + 2 > max) continue;
+    short inEvents = line.rxEnd < rxBufferBytes ? POLLIN : 0;
+    if (line.in.socket) inEvents |= POLLRDHUP;
+    short outEvents = TxQueueLength(line.tx) > 0 ? POLLOUT : 0;
+    if (line.out.fd == line.in.fd) {
+      fds[count++] = {line.in.fd, static_cast<short>(inEvents | outEvents), 0};
+    } else {
+      fds[count++] = {line.in.fd, inEvents, 0};
+      fds[count++] = {line.out.fd, outEvents, 0};
+    }
+  }
+  return count;
+}
+
+void HostLinesEnd() {
+  if (linesEnded) return;
+  linesEnded = true;
+  for (HostLine& line : lines) EndLine(line);
+}

@@ -1,0 +1,120 @@
+// Socket lines: connecting to a listener within a bound, and reads and writes
+// that never wait, by a flag on each call.
+#include "platform/host/line/socket_line.h"
+
+#include <errno.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A listener the board set up answers at once; one that does not, within
+// this bound, is reported as the line that cannot be opened.
+constexpr int connectTimeoutMs = 10000;
+
+// Connects a non-blocking socket, waiting at most connectTimeoutMs; 0 or the errno.
+int ConnectWithin(int fd, const struct sockaddr* address, socklen_t length) {
+  if (connect(fd, address, length) == 0) return 0;
+  if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR) return errno;
+  struct pollfd wait = {fd, POLLOUT, 0};
+  int ready;
+  do {
+    ready = poll(&wait, 1, connectTimeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) return ETIMEDOUT;
+  int failure = 0;
+  socklen_t size = sizeof failure;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0) return errno;
+  return failure;
+}
+
+}  // namespace
+
+int SocketConnectTcp(const std::string& host, uint16_t port, int& err, std::string& reason) {
+  struct addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  struct addrinfo* found = nullptr;
+  int lookup = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (lookup != 0) {
+    err = lookup == EAI_SYSTEM ? errno : ENOENT;
+    reason = lookup == EAI_SYSTEM ? strerror(err) : gai_strerror(lookup);
+    return -1;
+  }
+  err = ENOENT;
+  int fd = -1;
+  for (struct addrinfo* at = found; at != nullptr && fd < 0; at = at->ai_next) {
+    fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+    if (fd < 0) {
+      err = errno;
+      continue;
+    }
+    err = ConnectWithin(fd, at->ai_addr, at->ai_addrlen);
+    if (err != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (fd < 0) {
+    reason = strerror(err);
+    return -1;
+  }
+  // The door writes whole screens; a lone bell must not wait for an ACK.
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
+
+int SocketConnectUnix(const std::string& path, int& err, std::string& reason) {
+  struct sockaddr_un address;
+  memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    err = ENAMETOOLONG;
+    reason = strerror(err);
+    return -1;
+  }
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    err = errno;
+    reason = strerror(err);
+    return -1;
+  }
+  err = ConnectWithin(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
+  if (err != 0) {
+    close(fd);
+    reason = strerror(err);
+    return -1;
+  }
+  return fd;
+}
+
+bool FdIsSocket(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+ssize_t SocketReadNow(int fd, void* buffer, size_t bytes) {
+  return recv(fd, buffer, bytes, MSG_DONTWAIT);
+}
+
+ssize_t SocketWriteNow(int fd, const void* data, size_t bytes) {
+  return send(fd, data, bytes, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void SocketDiscardInput(int fd) {
+  char discard[1024];
+  while (recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+  }
+}

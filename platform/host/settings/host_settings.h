@@ -1,0 +1,12 @@
+// The machine's settings, read from the environment once: nothing else in
+// the program reads a KELVO_ variable.
+#pragma once
+
+#include "platform/host/settings/plain/machine_settings.h"
+
+// Read on the first call; the same record afterwards.
+const HostSettings& ReadHostSettings();
+
+// fd is one of the lines behind the COM ports, so that what is written to it
+// reaches the caller (stdout as the line: the console goes elsewhere).
+bool FdIsWiredLine(const HostSettings& settings, int fd);

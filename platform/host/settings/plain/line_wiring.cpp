@@ -1,0 +1,92 @@
+// The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
+// "unix:PATH", and "telnet:" in front of the three socket forms.
+#include "platform/host/settings/plain/line_wiring.h"
+
+namespace {
+
+constexpr std::string_view telnetPrefix = "telnet:";
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Decimal digits only, no sign, at most limit. Ten digits fit 64 bits, not
+// a 32-bit machine's long.
+bool ParseNumber(std::string_view digits, int64_t limit, int64_t& value) {
+  if (digits.empty() || digits.size() > 10) return false;
+  value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= limit;
+}
+
+LineWiring Invalid(const char* reason) {
+  LineWiring wiring;
+  wiring.reason = reason;
+  return wiring;
+}
+
+LineWiring ParseTcp(std::string_view rest) {
+  size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos) return Invalid("tcp: needs HOST:PORT");
+  std::string_view host = rest.substr(0, colon);
+  int64_t port = 0;
+  if (!ParseNumber(rest.substr(colon + 1), 65535, port) || port == 0) {
+    return Invalid("tcp: port must be a number from 1 to 65535");
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  if (host.empty()) return Invalid("tcp: needs a host before the port");
+  LineWiring wiring;
+  wiring.kind = lineTcp;
+  wiring.host = std::string(host);
+  wiring.port = static_cast<uint16_t>(port);
+  return wiring;
+}
+
+LineWiring ParsePlain(std::string_view text) {
+  LineWiring wiring;
+  int64_t number = 0;
+  if (text == "stdio") {
+    wiring.kind = lineStdio;
+  } else if (TakePrefix(text, "fd:")) {
+    if (!ParseNumber(text, 0x7FFFFFFF, number)) return Invalid("fd: needs a descriptor number");
+    wiring.kind = lineFd;
+    wiring.fd = static_cast<int>(number);
+  } else if (TakePrefix(text, "tcp:")) {
+    return ParseTcp(text);
+  } else if (TakePrefix(text, "unix:")) {
+    if (text.empty()) return Invalid("unix: needs a socket path");
+    wiring.kind = lineUnix;
+    wiring.path = std::string(text);
+  } else if (text.empty()) {
+    return Invalid("no line named");
+  } else {
+    wiring.kind = lineDevice;
+    wiring.path = std::string(text);
+  }
+  return wiring;
+}
+
+}  // namespace
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  if (!TakePrefix(rest, telnetPrefix)) return ParsePlain(text);
+  LineWiring wiring = ParsePlain(rest);
+  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix) {
+    if (wiring.kind != lineInvalid) wiring = Invalid("telnet: goes before fd:, tcp: or unix:");
+    return wiring;
+  }
+  wiring.telnet = true;
+  return wiring;
+}
+
+std::string DefaultLineText(int comIndex) {
+  return "/dev/ttyS" + std::to_string(comIndex);
+}

@@ -1,0 +1,49 @@
+// KELVO_COM1 to KELVO_COM4, KELVO_CONSOLE, KELVO_KEYBOARD, KELVO_HANGUP_FILE.
+#include "platform/host/settings/plain/machine_settings.h"
+
+const char* const settingNameTable[settingCount] = {
+    "KELVO_COM1",    "KELVO_COM2",     "KELVO_COM3",        "KELVO_COM4",
+    "KELVO_CONSOLE", "KELVO_KEYBOARD", "KELVO_HANGUP_FILE",
+};
+static_assert(sizeof settingNameTable / sizeof settingNameTable[0] == settingCount);
+
+namespace {
+
+bool Given(const char* value) {
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+HostSettings SettingsFromValues(const char* const values[settingCount]) {
+  HostSettings settings;
+  for (int com = 0; com < comPortCount; ++com) {
+    const char* value = values[settingCom1 + com];
+    settings.comText[com] = Given(value) ? std::string(value) : DefaultLineText(com);
+    settings.comWiring[com] = ParseLineWiring(settings.comText[com]);
+  }
+  settings.consoleGiven = Given(values[settingConsole]);
+  if (settings.consoleGiven) settings.console = values[settingConsole];
+  settings.keyboardGiven = Given(values[settingKeyboard]);
+  if (settings.keyboardGiven) settings.keyboard = values[settingKeyboard];
+  if (Given(values[settingHangupFile])) settings.hangupFile = values[settingHangupFile];
+  return settings;
+}
+
+std::string SettingText(SettingIndex setting, const std::string& value) {
+  return std::string(settingNameTable[setting]) + "=" + value;
+}
+
+std::string ComSettingText(const HostSettings& settings, int comIndex) {
+  return SettingText(static_cast<SettingIndex>(settingCom1 + comIndex), settings.comText[comIndex]);
+}
+
+ConsoleKind ChooseConsole(const HostSettings& settings, bool stdoutIsLine) {
+  if (settings.consoleGiven) return settings.console == "none" ? consoleNowhere : consolePath;
+  return stdoutIsLine ? consoleNowhere : consoleStdout;
+}
+
+KeyboardKind ChooseKeyboard(const HostSettings& settings, bool stdinIsTerminal, bool stdinIsLine) {
+  if (settings.keyboardGiven) return settings.keyboard == "none" ? keyboardNone : keyboardPath;
+  return stdinIsTerminal && !stdinIsLine ? keyboardStdin : keyboardNone;
+}

@@ -1,0 +1,54 @@
+// The settings of the emulated machine as a record: which line is behind
+// each COM port, where the local console goes, where the SysOp's keys come
+// from, and what the hang-up creates. They describe the PC, like its cables,
+// so only the host machine reads them (host_settings), once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/settings/plain/line_wiring.h"
+
+enum SettingIndex : uint8_t {
+  settingCom1,
+  settingCom2,
+  settingCom3,
+  settingCom4,
+  settingConsole,
+  settingKeyboard,
+  settingHangupFile,
+  settingCount,
+};
+
+extern const char* const settingNameTable[settingCount];
+
+constexpr int comPortCount = 4;
+
+struct HostSettings {
+  std::string comText[comPortCount];  // the setting, or the PC's own port when unset
+  LineWiring comWiring[comPortCount];
+  std::string console;  // as set; empty when unset
+  bool consoleGiven = false;
+  std::string keyboard;
+  bool keyboardGiven = false;
+  std::string hangupFile;  // empty: none
+};
+
+// values[i] is the text of setting i, or nullptr when it is not set. A
+// setting set to the empty text counts as not set.
+HostSettings SettingsFromValues(const char* const values[settingCount]);
+
+// How a message names a setting: "KELVO_COM2=/dev/ttyS9".
+std::string ComSettingText(const HostSettings& settings, int comIndex);
+std::string SettingText(SettingIndex setting, const std::string& value);
+
+enum ConsoleKind : uint8_t { consoleStdout, consolePath, consoleNowhere };
+enum KeyboardKind : uint8_t { keyboardStdin, keyboardPath, keyboardNone };
+
+// Unset, the console is standard output, unless that is the caller's line;
+// then it is nowhere, never the controlling terminal (on a board, the
+// caller's too). "none" sends it nowhere.
+ConsoleKind ChooseConsole(const HostSettings& settings, bool stdoutIsLine);
+// Unset, the SysOp's keys come from standard input when it is a terminal that
+// is not the caller's line; else there is no keyboard. "none": no keyboard.
+KeyboardKind ChooseKeyboard(const HostSettings& settings, bool stdinIsTerminal, bool stdinIsLine);
