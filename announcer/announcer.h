@@ -12,6 +12,7 @@ struct AnnouncerState {
   uint16_t configLineCount = 0;
   int32_t minorInterval = 0;
   int32_t majorInterval = 0;
+  bool intervalsSwapped = false;  // line 1 was larger than line 2
   bool minorHit = false;
   bool majorHit = false;
 };

@@ -30,6 +30,8 @@ constexpr const char* configDefaultTable[] = {
 };
 static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
 
+}  // namespace
+
 // Each default goes into the line just after the last one held, so an empty
 // line that the file does hold keeps its empty text.
 void ApplyConfigDefaults() {
@@ -42,8 +44,6 @@ void ApplyConfigDefaults() {
     ++line;
   }
 }
-
-}  // namespace
 
 // The count and the two intervals are read with it: "25 times" is 25.
 void TrimToLastDigit(std::string& text) {
@@ -69,6 +69,12 @@ bool ReadLogOnCount() {
 }
 
 bool ReadConfiguration() {
+  if (!ReadConfigurationLines()) return false;
+  ApplyConfigDefaults();
+  return true;
+}
+
+bool ReadConfigurationLines() {
   for (std::string& line : announcer.configLines) line.clear();
   announcer.configLineCount = 0;
   DosTextFile file;
@@ -80,7 +86,5 @@ bool ReadConfiguration() {
     if (TextReadLine(file, line, configLineMax) != dosOk) readable = false;
   }
   TextClose(file);
-  if (!readable) return false;
-  ApplyConfigDefaults();
-  return true;
+  return readable;
 }

@@ -35,9 +35,8 @@ bool IsMilestone(int32_t count, int32_t interval) {
 void DecideMilestone() {
   announcer.minorInterval = IntervalFromLine(announcer.configLines[1], defaultMinorInterval);
   announcer.majorInterval = IntervalFromLine(announcer.configLines[2], defaultMajorInterval);
-  if (announcer.majorInterval < announcer.minorInterval) {
-    std::swap(announcer.minorInterval, announcer.majorInterval);
-  }
+  announcer.intervalsSwapped = announcer.majorInterval < announcer.minorInterval;
+  if (announcer.intervalsSwapped) std::swap(announcer.minorInterval, announcer.majorInterval);
   announcer.minorHit = IsMilestone(announcer.logOnCount, announcer.minorInterval);
   announcer.majorHit = IsMilestone(announcer.logOnCount, announcer.majorInterval);
   if (announcer.majorHit) announcer.minorHit = false;

@@ -15,5 +15,10 @@ bool ReadLogOnCount();
 // lines missing at its end. False when ZAKELVO.CFG cannot be opened or read.
 bool ReadConfiguration();
 
+// ReadConfiguration in its two steps: the file's lines as it holds them
+// (configLineCount is how many), then the defaults after them.
+bool ReadConfigurationLines();
+void ApplyConfigDefaults();
+
 // The intervals from configuration lines 1 and 2, then minorHit and majorHit.
 void DecideMilestone();

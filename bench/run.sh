@@ -25,20 +25,7 @@ if [ "${1:-}" = "--arch" ]; then
   }
 fi
 
-tools=(hyperfine strace time gcc)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
-scripts/install-deps.sh ${arch:+"$arch"}
+scripts/install-deps.sh --build --bench ${arch:+--arch "$arch"}
 
 build="$top/build/bench${arch:+-$arch}"
 options=()

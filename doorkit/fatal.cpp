@@ -75,6 +75,8 @@ constexpr const char* noticeLines[3] = {
     "Provided as is, without warranty of any kind.",
 };
 
+FatalReportHook fatalReportHook = nullptr;
+
 // The log between its opening and its close, and the code of the report.
 DosHandle errorLog = -1;
 uint8_t reportCode = 0;
@@ -151,7 +153,17 @@ void WriteAdvice() {
 
 }  // namespace
 
+void SetFatalReportHook(FatalReportHook hook) {
+  fatalReportHook = hook;
+}
+
 void FatalError(FatalCode code, std::string_view text) {
+  if (fatalReportHook != nullptr) {
+    std::string message;
+    if (!BuildMessage(code, text, message)) message.clear();
+    fatalReportHook(code, message);
+    DosExit(0);
+  }
   reportCode = code;
   ConsoleWrite("\x1B[2J");
   OpenErrorLog();

@@ -44,3 +44,9 @@ enum FatalCode : uint8_t {
 };
 
 [[noreturn]] void FatalError(FatalCode code, std::string_view text);
+
+// Where a fatal report goes instead of the console, the log and the pause,
+// for a run that only looks at the node (kelvo --check): the hook gets the
+// code and the message and must not return (it throws). nullptr: none.
+using FatalReportHook = void (*)(FatalCode code, const std::string& message);
+void SetFatalReportHook(FatalReportHook hook);

@@ -10,7 +10,7 @@
 # the PC's character set, as a caller's terminal gets it: a terminal that
 # shows CP437 draws the bars, a UTF-8 one shows their blocks as replacement
 # characters (kelvo-preview shows the screen in UTF-8). kelvo is taken from
-# PATH, else from the build tree.
+# PATH, else from the build tree (scripts/run-sample.sh's, or the tests').
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 node=${1:-$here/remote-minor}
@@ -19,7 +19,16 @@ if [ ! -d "$node" ]; then
   exit 2
 fi
 if ! command -v kelvo >/dev/null 2>&1; then
-  PATH=$here/../build/plain:$PATH
+  for build in "$here/../build/sample" "$here/../build/plain"; do
+    if [ -x "$build/kelvo" ]; then
+      PATH=$build:$PATH
+      break
+    fi
+  done
+fi
+if ! command -v kelvo >/dev/null 2>&1; then
+  echo "local-caller.sh: no kelvo: install it (README, Quick install) or run scripts/run-sample.sh" >&2
+  exit 2
 fi
 
 work=$(mktemp -d)

@@ -1,48 +1,92 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need and the
-# machine lacks. Quiet when everything is there.
+# Installs, with apt-get, whatever the machine lacks for one of these jobs.
+# Quiet when everything is there. The one place where installs happen: the
+# other scripts call it, and CI's clean chroot gets its tools through it.
 #
-#   scripts/install-deps.sh [ARCH...]
-#
-# Each ARCH (arm64, armhf, i386) adds Debian's cross compiler for it and
-# qemu-user, which runs what it builds (cmake/toolchain-ARCH.cmake).
+#   scripts/install-deps.sh           build the programs and run every test
+#   scripts/install-deps.sh --build   build the programs only (run-sample.sh)
+#   scripts/install-deps.sh --bench   the benchmarks' tools (bench/run.sh)
+#   scripts/install-deps.sh --ci      what .ci/run needs on the host: a new
+#                                     Debian chroot to test in
+#   scripts/install-deps.sh --release also the tools that check a package
+#                                     (scripts/release.sh)
+#   scripts/install-deps.sh --arch ARCH
+#                                     also Debian's cross compiler for ARCH
+#                                     (arm64, armhf, i386) and qemu-user, to
+#                                     build for that machine and test there
+# Options add up: --build --bench is what bench/run.sh needs; --release and
+# --arch add to the others, or to the default.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libvterm-dev faketime ansilove
-          clang libclang-rt-14-dev)
-
+# Each set is one line per purpose, so that a new tool is a line of its own.
+build_packages=(
+  g++ cmake ninja-build pkg-config # compilers and the build
+)
+test_packages=(
+  libgtest-dev libgmock-dev     # the unit and end-to-end tests
+  libvterm-dev                  # the caller's screen, rendered as a terminal shows it
+  faketime                      # time-outs of the real binary
+  ansilove                      # kelvo-preview --png, the screen pictures
+  groff                         # the manual pages render without warnings
+  clang libclang-rt-14-dev      # the fuzz targets (libFuzzer)
+)
+bench_packages=(
+  hyperfine strace time gcc     # the figures and their reference programs
+)
+ci_packages=(
+  mmdebstrap                    # .ci/run: the clean Debian chroot
+)
+release_packages=(
+  file                          # each package's programs static and for its machine
+)
 # qemu-user's dynamically linked emulators, not qemu-user-static's: the
-# time-out tests preload libfaketime into them. Without recommends, so that
-# no binfmt handler is registered on the machine.
-cross_packages=()
-for arch in "$@"; do
-  case "$arch" in
-    amd64) ;;
-    arm64) cross_packages+=(g++-aarch64-linux-gnu qemu-user file) ;;
-    armhf) cross_packages+=(g++-arm-linux-gnueabihf qemu-user file) ;;
-    i386) cross_packages+=(g++-i686-linux-gnu qemu-user file) ;;
-    *) echo "install-deps.sh: no cross build for $arch (arm64, armhf, i386)" >&2; exit 2 ;;
+# time-out tests preload libfaketime into them.
+cross_packages=(qemu-user)
+cross_compiler() {
+  case "$1" in
+    arm64) echo g++-aarch64-linux-gnu ;;
+    armhf) echo g++-arm-linux-gnueabihf ;;
+    i386) echo g++-i686-linux-gnu ;;
+    *) return 1 ;;
   esac
-done
-
-# missing NAME...: those of the packages not installed.
-missing() {
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
-  done | sort -u
 }
-mapfile -t missing_packages < <(missing "${packages[@]}")
-mapfile -t missing_cross < <(missing "${cross_packages[@]}")
-[ ${#missing_packages[@]} -eq 0 ] && [ ${#missing_cross[@]} -eq 0 ] && exit 0
+
+usage() {
+  echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci] [--release]" \
+    "[--arch arm64|armhf|i386]..." >&2
+  exit 2
+}
+packages=()
+chosen=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) packages+=("${build_packages[@]}") && chosen=1 ;;
+    --bench) packages+=("${bench_packages[@]}") && chosen=1 ;;
+    --ci) packages+=("${ci_packages[@]}") && chosen=1 ;;
+    --release) packages+=("${release_packages[@]}") ;;
+    --arch)
+      [ $# -ge 2 ] || usage
+      compiler="$(cross_compiler "$2")" || usage
+      packages+=("$compiler" "${cross_packages[@]}")
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
+[ $chosen = 1 ] || packages+=("${build_packages[@]}" "${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing_packages[*]} ${missing_cross[*]}"
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-if [ ${#missing_packages[@]} -gt 0 ]; then
-  $sudo apt-get install -y -qq "${missing_packages[@]}" >/dev/null
-fi
-if [ ${#missing_cross[@]} -gt 0 ]; then
-  $sudo apt-get install -y -qq --no-install-recommends "${missing_cross[@]}" >/dev/null
-fi
+# Another apt-get on the machine holds the lock for a while: wait for it.
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock[@]}" update -qq
+$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -38,10 +38,11 @@ machine_of() {
 for arch in "${archs[@]}"; do
   machine_of "$arch" >/dev/null || { echo "release.sh: no such machine: $arch" >&2; exit 2; }
 done
-foreign=()
-for arch in "${archs[@]}"; do [ "$arch" = "$native" ] || foreign+=("$arch"); done
-scripts/install-deps.sh "${foreign[@]}"
-if ! command -v file >/dev/null; then scripts/install-deps.sh "${archs[@]}"; fi
+# The tests' tools only for --test; a cross compiler for each foreign machine.
+deps=(--release)
+[ $test = 1 ] || deps+=(--build)
+for arch in "${archs[@]}"; do [ "$arch" = "$native" ] || deps+=(--arch "$arch"); done
+scripts/install-deps.sh "${deps[@]}"
 
 # check_package ARCH DEB: its label, its dependencies and its programs.
 check_package() {
@@ -99,14 +100,15 @@ for arch in "${archs[@]}"; do
     # The tests are built for this machine and start the foreign programs
     # through the toolchain's emulator.
     tests="build/dist/$arch-tests"
-    if ! { cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_UNIT_TESTS=OFF \
-             -DKELVO_PROGRAMS_BUILD="$top/$dir" >/dev/null &&
+    if ! { cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=ON \
+             -DKELVO_UNIT_TESTS=OFF -DKELVO_PROGRAMS_BUILD="$top/$dir" >/dev/null &&
            cmake --build "$tests" -j "$jobs"; }; then
       failed+=("$arch (test build)")
       continue
     fi
   fi
-  (cd "$tests" && ctest --output-on-failure -j "$jobs" --timeout 300) || failed+=("$arch (tests)")
+  (cd "$tests" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300) ||
+    failed+=("$arch (tests)")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

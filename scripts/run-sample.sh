@@ -4,15 +4,16 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
-scripts/install-deps.sh
-cmake -S . -B build/plain -G Ninja >/dev/null
-cmake --build build/plain --target kelvo
+# Only what the door's build needs: no test libraries, a build of its own.
+scripts/install-deps.sh --build
+cmake -S . -B build/sample -G Ninja -DKELVO_TESTS=OFF >/dev/null
+cmake --build build/sample --target kelvo
 node="$(mktemp -d)"
 trap 'rm -rf "$node"' EXIT
 cp examples/node/* "$node/"
 cd "$node"
 set +e
-"$top/build/plain/kelvo"
+"$top/build/sample/kelvo"
 code=$?
 echo
 echo "kelvo ended with exit code $code"

@@ -8,7 +8,7 @@
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh arm64
+scripts/install-deps.sh --release --arch arm64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
@@ -25,13 +25,16 @@ for build in plain sanitize release; do
     release) options=(-DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON -DKELVO_UNIT_TESTS=OFF) ;;
   esac
   echo "== build: $build"
-  if ! { cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null &&
+  # The tests on explicitly: a machine without their libraries stops here.
+  if ! { cmake -S . -B "$dir" -G Ninja -DKELVO_TESTS=ON "${options[@]}" >/dev/null &&
          cmake --build "$dir" -j "$jobs"; }; then
     failed+=("$build (build)")
     continue
   fi
   echo "== tests: $build build"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || failed+=("$build (tests)")
+  # A build that runs no test has failed: it would hide a test set-up fault.
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300) ||
+    failed+=("$build (tests)")
 done
 
 echo "== release for arm64, tested under qemu-user"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/sfdoors/door32_caller.h"
 #include "companions/sfdoors/door_sys.h"
 #include "companions/sfdoors/node_dir.h"
 #include "companions/sfdoors/sfdoors_dat.h"
@@ -23,6 +24,7 @@ constexpr int exitStaleBoardFile = 4;
 constexpr const char* program = "kelvo-sfdoors";
 constexpr const char* sfDoorsName = "SFDoors.Dat";
 constexpr const char* doorSysName = "DOOR.SYS";
+constexpr const char* door32SysName = "DOOR32.SYS";
 
 constexpr const char* usageText =
     "Usage: kelvo-sfdoors NODE-DIR\n"
@@ -66,6 +68,27 @@ void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
   for (const std::string& name : files.ours) std::remove(PathIn(dir, name).c_str());
 }
 
+// A DOOR32.SYS beside DOOR.SYS says whether the caller is on a line, as
+// the door reads it; false, said, when it cannot be read.
+bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
+  std::vector<std::string> names;
+  int error = 0;
+  if (!NamesLike(dir, door32SysName, names, error)) return true;
+  std::string name = DoorsChoice(door32SysName, names);
+  if (name.empty()) return true;
+  std::string path = PathIn(dir, name), text;
+  if (!ReadWholeFile(path, text, error)) {
+    Say(path + ": " + std::strerror(error));
+    return false;
+  }
+  DoorSysProblem problem;
+  if (!ApplyDoor32Sys(text, caller, problem)) {
+    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    return false;
+  }
+  return true;
+}
+
 int MakeSfDoors(const std::string& dir) {
   std::vector<std::string> sfDoorsNames, doorSysNames;
   int error = 0;
@@ -105,6 +128,10 @@ int MakeSfDoors(const std::string& dir) {
   if (!ReadDoorSys(SplitDosLines(text), caller, problem)) {
     RemoveOurs(dir, files);
     Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    return exitDoorSys;
+  }
+  if (!ReadDoor32Sys(dir, caller)) {
+    RemoveOurs(dir, files);
     return exitDoorSys;
   }
 

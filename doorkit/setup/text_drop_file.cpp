@@ -26,8 +26,9 @@ std::string Trimmed(const std::string& line) {
 
 void TakeTimeLeft(const TextDropFormat& format) {
   double value = 0;
-  if (!TextToReal(Trimmed(ReadDropLine(format.timeLine)), value))
+  if (!TextToReal(Trimmed(ReadDropLine(format.timeLine)), value)) {
     FatalError(fatalDropFileError, dropFileName);
+  }
   TakeMinutesLeft(WholeMinutes(format.timeInMinutes ? value : value / 60.0));
 }
 

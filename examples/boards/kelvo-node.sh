@@ -10,8 +10,10 @@
 # DROP         the DOOR.SYS that the board wrote for this caller, or the
 #              directory it wrote it in, in any name case.
 # LINE         where the caller is, as KELVO_COM1 takes it: stdio, fd:N,
-#              telnet:fd:N, tcp:HOST:PORT, unix:PATH or a device. It is
-#              wired to all four COM ports, so the one DOOR.SYS names is it.
+#              telnet:fd:N, tcp:HOST:PORT, unix:PATH, a device, door32 or
+#              telnet:door32 (the line the DOOR32.SYS beside DROP names,
+#              linked in as DOOR.SYS is), or door32:PATH. It is wired to
+#              all four COM ports, so the one DOOR.SYS names is it.
 # HANGUP-FILE  what the SysOp's F9 creates to have the board hang up, such
 #              as Synchronet's hangup.now.
 #
@@ -48,8 +50,19 @@ case $drop in
   /*) ;;
   *) drop=$(pwd)/$drop ;;
 esac
-rm -f "$node_dir"/[Dd][Oo][Oo][Rr].[Ss][Yy][Ss]
+rm -f "$node_dir"/[Dd][Oo][Oo][Rr].[Ss][Yy][Ss] "$node_dir"/[Dd][Oo][Oo][Rr]32.[Ss][Yy][Ss]
 ln -s "$drop" "$node_dir/DOOR.SYS" || exit 0
+case $(printf '%s' "$line" | tr 'A-Z' 'a-z') in
+  door32 | telnet:door32)
+    drop_dir=$(dirname "$drop")
+    found=$(find "$drop_dir" -maxdepth 1 -iname door32.sys | head -n 1)
+    if [ -z "$found" ]; then
+      echo "kelvo-node.sh: no DOOR32.SYS in $drop_dir" >&2
+      exit 0
+    fi
+    ln -s "$found" "$node_dir/DOOR32.SYS" || exit 0
+    ;;
+esac
 kelvo-sfdoors "$node_dir" || exit 0
 
 cd "$node_dir" || exit 0

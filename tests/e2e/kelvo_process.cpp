@@ -126,7 +126,7 @@ std::string KelvoProgram(const Environment& environment) {
 }
 
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd) {
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments) {
   // Everything the child needs is built before fork: it only calls
   // async-signal-safe functions.
   std::vector<std::string> entries = KelvoEnvironment(environment);
@@ -134,7 +134,10 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = KelvoProgram(environment);
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   StartedKelvo kelvo;
   kelvo.pid = fork();
@@ -148,7 +151,7 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
     setsid();
     if (chdir(directory.c_str()) != 0) _exit(126);
     if (dup2(inputFd, 0) < 0 || dup2(outputFd, 1) < 0 || dup2(errorFd, 2) < 0) _exit(126);
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   // Through syscall: glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
@@ -183,7 +186,7 @@ ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point
 }
 
 KelvoRun RunKelvo(const std::string& directory, const Environment& environment,
-                  std::chrono::seconds limit) {
+                  std::chrono::seconds limit, const std::vector<std::string>& arguments) {
   KelvoRun run;
   auto deadline = std::chrono::steady_clock::now() + limit;
   int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -192,7 +195,7 @@ KelvoRun RunKelvo(const std::string& directory, const Environment& environment,
     ADD_FAILURE() << "cannot make the standard files: " << strerror(errno);
     return run;
   }
-  StartedKelvo kelvo = StartKelvo(directory, environment, input, output[1], errors[1]);
+  StartedKelvo kelvo = StartKelvo(directory, environment, input, output[1], errors[1], arguments);
   close(input);
   close(output[1]);
   close(errors[1]);

@@ -42,8 +42,9 @@ struct StartedKelvo {
   pid_t pid = -1;
   int pidFd = -1;  // readable once kelvo has ended
 };
+// arguments follow the program's name on its command line.
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd);
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments = {});
 
 struct ProcessEnd {
   int exitCode = -1;    // the exit code, or 128 + the signal that ended it
@@ -63,6 +64,7 @@ struct KelvoRun {
 // kelvo in directory with standard input from /dev/null and both outputs
 // captured through pipes.
 KelvoRun RunKelvo(const std::string& directory, const Environment& environment = {},
-                  std::chrono::seconds limit = defaultRunLimit);
+                  std::chrono::seconds limit = defaultRunLimit,
+                  const std::vector<std::string>& arguments = {});
 
 }  // namespace e2e

@@ -131,17 +131,17 @@ TEST_F(Recipes, SynchronetStandardIo) {
   EXPECT_EQ(door.errors, "");
 }
 
-// Native, Socket I/O: a copy of the telnet caller's socket by number (%H),
-// standard input and output on /dev/null. The board still has its caller
-// afterwards.
+// Native, Socket I/O: a copy of the pass-through socket, telnet already
+// decoded, by number (%H), standard input and output on /dev/null. The board
+// still has its caller afterwards, and a 0xFF sent reaches it once.
 TEST_F(Recipes, SynchronetSocketIo) {
   BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
   std::string nodeDir = root + "/sbbs/node1/";
   e2e::SocketPair socket = e2e::OpenSocketPair();
   BoardStart start;
-  start.argv = Words(Filled(
-      Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%# %n telnet:fd:%H %nhangup.now"),
-      {{"%#", "1"}, {"%n", nodeDir}, {"%H", std::to_string(socket.doorEnd)}}));
+  start.argv = Words(
+      Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%# %n fd:%H %nhangup.now"),
+             {{"%#", "1"}, {"%n", nodeDir}, {"%H", std::to_string(socket.doorEnd)}}));
   start.workDir = root + "/var/lib/kelvo";
   start.environment = {{"SBBSNODE", nodeDir}, {"SBBSNNUM", "1"}};
   start.stdio = DoorStdio::nothing;
@@ -155,6 +155,126 @@ TEST_F(Recipes, SynchronetSocketIo) {
   EXPECT_EQ(recv(socket.callerEnd, got, sizeof got, 0), 5) << "the board's copy still reaches";
   close(socket.callerEnd);
   close(socket.doorEnd);
+}
+
+// The boards that hand the line over in DOOR32.SYS, beside DOOR.SYS.
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Mystic on Unix: DOOR32.SYS with the handle 1, standard output, beside
+// DOOR.SYS in temp1/; the data line through /bin/sh on the caller's stdio.
+TEST_F(Recipes, MysticDoor32) {
+  BoardWrites("mystic/DOOR.SYS", "/mystic/temp1", "DOOR.SYS");
+  WriteText(root + "/mystic/temp1/DOOR32.SYS", "2\n1\n38400\nMystic BBS\n12\n");
+  BoardStart start;
+  start.argv = {"/bin/sh", "-c",
+                Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%3 %P door32"),
+                       {{"%3", "1"}, {"%P", root + "/mystic/temp1/"}})};
+  start.workDir = root + "/mystic";
+  start.stdio = DoorStdio::pipes;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Grace Hopper", "100", "cobol59");
+  EXPECT_TRUE(fs::is_symlink(root + "/var/lib/kelvo/node1/DOOR32.SYS"));
+}
+
+// WWIV on Unix: door32.sys, line 1 always 0, its path as %E; the command on a pty.
+TEST_F(Recipes, WwivDoor32) {
+  std::string doorSys = BoardWrites("wwiv/door.sys", "/wwiv/e/1/temp", "door.sys");
+  std::string door32 = root + "/wwiv/e/1/temp/door32.sys";
+  WriteText(door32, "0\n0\n38400\nWWIV\n42\n");
+  BoardStart start;
+  start.argv = {"/bin/sh", "-c",
+                Filled(Entry("/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node%N %R door32:%E"),
+                       {{"%N", "1"}, {"%R", doorSys}, {"%E", door32}})};
+  start.workDir = root + "/wwiv";
+  start.stdio = DoorStdio::pty;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ExpectScreenThenOneKeyEnds(door, "Alan Turing", "2000", "\r\nX\r\n");
+}
+
+// Magicka: doors.ini's Command, the script the recipe gives, run with the node
+// and the socket; door.sys and door32.sys (CR LF) in node1/; the raw socket
+// by number in door32.sys, standard input and output not the caller's.
+TEST_F(Recipes, MagickaSocketInheritance) {
+  Entry("Command = /usr/local/bin/kelvo-magicka.sh");
+  std::string script = Entry(
+      "#!/bin/sh\n"
+      "    exec /usr/local/bin/kelvo-node.sh /var/lib/kelvo/node$1 /home/bbs/magicka/node$1 "
+      "telnet:door32\n");
+  script = Filled(script, {{"    ", ""}, {"/home/bbs/", root + "/home/bbs/"}});
+  std::string scriptPath = root + "/usr/local/bin/kelvo-magicka.sh";
+  WriteText(scriptPath, script);
+  fs::permissions(scriptPath, fs::perms::owner_all);
+  e2e::SocketPair socket = e2e::OpenSocketPair();
+  BoardWrites("magicka/door.sys", "/home/bbs/magicka/node1", "door.sys");
+  WriteText(root + "/home/bbs/magicka/node1/door32.sys",
+            "2\r\n" + std::to_string(socket.doorEnd) + "\r\n38400\r\nMagicka BBS\r\n");
+  BoardStart start;
+  start.argv = {scriptPath, "1", std::to_string(socket.doorEnd)};
+  start.workDir = root + "/home/bbs/magicka";
+  start.stdio = DoorStdio::nothing;
+  start.inheritedFd = socket.doorEnd;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ASSERT_EQ(write(socket.callerEnd, "\xFF\xFD\x01\xFF\xFB\x18", 6), 6);
+  door.WatchCaller(socket.callerEnd);
+  ExpectScreenThenOneKeyEnds(door, "Barbara Liskov", "600", "clu1974");
+  EXPECT_EQ(door.caller.find("\xFF\xFD"), std::string::npos) << "the negotiation never shown";
+  close(socket.callerEnd);
+  close(socket.doorEnd);
+}
+
+// Maximus NG's xtern_door32: the arguments through /bin/sh -c, the session's
+// socket kept open, Door.Sys (COM0: for every caller) and door32.sys in
+// node01/, standard input and output left as the board's.
+TEST_F(Recipes, MaximusDoor32) {
+  std::string arguments = Entry(
+      "arguments = \"/usr/local/bin/kelvo-node.sh /var/lib/kelvo/node1 "
+      "/opt/maximus/run/tmp/node01 telnet:door32\"");
+  arguments = Filled(arguments.substr(13, arguments.size() - 14), {{"/opt/", root + "/opt/"}});
+  e2e::SocketPair socket = e2e::OpenSocketPair();
+  BoardWrites("maximus/Door.Sys", "/opt/maximus/run/tmp/node01", "Door.Sys");
+  WriteText(root + "/opt/maximus/run/tmp/node01/door32.sys",
+            "2\n" + std::to_string(socket.doorEnd) + "\n38400\nMaximus\n");
+  BoardStart start;
+  start.argv = {"/bin/sh", "-c", arguments};
+  start.workDir = root + "/opt/maximus";
+  start.stdio = DoorStdio::nothing;
+  start.inheritedFd = socket.doorEnd;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  ASSERT_EQ(write(socket.callerEnd, "\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0", 12), 12);
+  door.WatchCaller(socket.callerEnd);
+  ExpectScreenThenOneKeyEnds(door, "Edsger Dijkstra", "4000", "goto");
+  close(socket.callerEnd);
+  close(socket.doorEnd);
+}
+
+// ENiGMA½ before its fix: DOOR32.SYS with kind 2 and handle -1. The door ends
+// before the caller sees anything, and the wrapper's log names the file, the
+// line and the value.
+TEST_F(Recipes, EnigmaOldDoor32WithNoHandle) {
+  std::string dropFile = BoardWrites("enigma/DOOR.SYS", "/enigma-bbs/drop/node1", "DOOR.SYS");
+  WriteText(root + "/enigma-bbs/drop/node1/DOOR32.SYS", "2\r\n-1\r\n57600\r\nENiGMA\r\n");
+  std::string cmd = Entry("cmd: /usr/local/bin/kelvo-node.sh").substr(5);
+  BoardStart start;
+  start.argv = {cmd, root + "/var/lib/kelvo/node1", dropFile, "door32"};
+  start.workDir = fs::path(cmd).parent_path().string();
+  start.stdio = DoorStdio::pty;
+  start.stderrOnStdio = true;
+  BoardDoor door;
+  ASSERT_TRUE(door.Start(start));
+  e2e::ProcessEnd end = door.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 6);
+  EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
+  std::string log = Read(root + "/var/lib/kelvo/node1/kelvo-node.log");
+  EXPECT_NE(log.find(Entry("KELVO_COM1=door32: /var/lib/kelvo/node1/DOOR32.SYS line 2: -1 is no "
+                           "descriptor, and line 1 says 2 (a telnet socket)")),
+            std::string::npos)
+      << log;
 }
 
 // abracadabra: DOOR.SYS with CR LF in the drop-file directory's node1/; the

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/pty_terminal.h"
@@ -171,8 +172,9 @@ TEST_F(RemoteEnds, F9AndF10OnAnInheritedSocket) {
 }
 
 // A line that cannot be opened ends the door before anything is drawn, with
-// the setting, the line and the reason on the console (here and there a
-// file named by KELVO_CONSOLE) and a DOS error code.
+// the setting, the line and the reason on standard error, which boards log,
+// and on the console (here and there a file named by KELVO_CONSOLE), and a
+// DOS error code. DOOR32.SYS, where a case gives it, is in the node.
 TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
   uint16_t port = 0;
   int listener = e2e::ListenTcp(port);
@@ -182,31 +184,111 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
     std::string setting, reason;
     int exitCode;
     bool consoleFile;
+    std::string door32;  // DOOR32.SYS's text, "" for none
   } cases[] = {
-      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, false},
-      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, true},
-      {"/etc/hostname/tty", "Not a directory", 3, false},
-      {refused, "Connection refused", 2, false},
-      {"fd:987", "Bad file descriptor", 6, true},
-      {"tcp:localhost", "tcp: needs HOST:PORT", 3, false},
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, false, ""},
+      {"/dev/kelvo-no-such-tty", "No such file or directory", 2, true, ""},
+      {"/etc/hostname/tty", "Not a directory", 3, false, ""},
+      {refused, "Connection refused", 2, false, ""},
+      {"fd:987", "Bad file descriptor", 6, true, ""},
+      {"tcp:localhost", "tcp: needs HOST:PORT", 3, false, ""},
       // 2^32 + 3: no descriptor 3 where a long has 32 bits.
-      {"fd:4294967299", "fd: needs a descriptor number", 3, false},
+      {"fd:4294967299", "fd: needs a descriptor number", 3, false, ""},
+      {"", "an empty setting; unset it for the default, or give it a value", 3, false, ""},
+      {"door32", "no DOOR32.SYS in NODE", 2, false, ""},
+      {"Door32", "NODE/door32.sys line 2: 77 is not an open descriptor", 6, true, "2\r\n77\r\n"},
+      {"door32", "NODE/DOOR32.SYS line 2: -1 is no descriptor, and line 1 says 2 (a telnet socket)",
+       6, false, "2\n-1\n"},
+      {"door32",
+       "NODE/DOOR32.SYS line 2: 4294967299 is no descriptor, and line 1 says 2 (a telnet socket)",
+       6, false, "2\n4294967299\n"},
+      {"door32", "NODE/DOOR32.SYS line 2: 2 is not a socket, and line 1 says 2 (a telnet socket)",
+       6, false, "2\n2\n"},
+      {"door32", "NODE/DOOR32.SYS line 1: 4 is no kind of line (0 local, 1 serial, 2 telnet)", 3,
+       false, "4\n5\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : ""));
+    SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : "") + " " + c.door32);
     node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (!c.door32.empty()) {
+      bool lower = c.reason.find("door32.sys") != std::string::npos;
+      std::ofstream(node + (lower ? "/door32.sys" : "/DOOR32.SYS"), std::ios::binary) << c.door32;
+    }
+    std::string reason = c.reason;
+    if (size_t at = reason.find("NODE"); at != std::string::npos) reason.replace(at, 4, node);
     e2e::Environment environment = {{"KELVO_COM1", c.setting}};
     if (c.consoleFile) environment.push_back({"KELVO_CONSOLE", "console.txt"});
     RemoteSession session;
     ASSERT_TRUE(session.Start(node, environment));
     EXPECT_EQ(session.WaitForEnd().exitCode, c.exitCode);
+    std::string message = "KELVO_COM1=" + c.setting + ": " + reason;
     std::string console =
         c.consoleFile ? e2e::ReadNodeDirectory(node)["console.txt"] : session.console;
-    EXPECT_TRUE(console.starts_with("KELVO_COM1=" + c.setting + ": " + c.reason + "\r\n"))
-        << testing::PrintToString(console);
+    EXPECT_TRUE(console.starts_with(message + "\r\n")) << testing::PrintToString(console);
     EXPECT_EQ(console.find("\x1B["), std::string::npos) << "nothing is drawn";
     EXPECT_EQ(console.find("Current Player"), std::string::npos);
-    EXPECT_EQ(session.errors, "");
+    EXPECT_EQ(session.errors, message + "\n");
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// The console and the keyboard: a setting that cannot be used is reported on
+// standard error with its name and value, and on the console where there is
+// one, before anything is drawn; keywords match in any case.
+TEST_F(RemoteEnds, AConsoleOrKeyboardThatCannotBeUsed) {
+  struct Case {
+    e2e::Environment environment;
+    std::string message;  // on standard error; "" for a clean run
+    int exitCode;
+    bool onConsole;
+  } cases[] = {
+      {{{"KELVO_KEYBOARD", "/dev/null"}},
+       "KELVO_KEYBOARD=/dev/null: not a terminal: the SysOp's keys come from a terminal; none for "
+       "no keyboard",
+       5,
+       true},
+      {{{"KELVO_KEYBOARD", ""}},
+       "KELVO_KEYBOARD=: an empty setting; unset it for the default, or give it a value",
+       3,
+       true},
+      {{{"KELVO_CONSOLE", ""}},
+       "KELVO_CONSOLE=: an empty setting; unset it for the default, or give it a value",
+       3,
+       false},
+      {{{"KELVO_CONSOLE", "/nonexistent/console"}},
+       "KELVO_CONSOLE=/nonexistent/console: No such file or directory",
+       2,
+       false},
+      {{{"KELVO_HANGUP_FILE", ""}},
+       "KELVO_HANGUP_FILE=: an empty setting; unset it for the default, or give it a value",
+       3,
+       true},
+      {{{"KELVO_CONSOLE", "NONE"}, {"KELVO_KEYBOARD", "None"}}, "", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    e2e::Environment environment = c.environment;
+    environment.push_back({"KELVO_COM1", "FD:" + std::to_string(pair.doorEnd)});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(pair.callerEnd);
+    if (c.message.empty()) {
+      ASSERT_TRUE(session.WaitForPrompt()) << session.errors;
+      session.CallerSends("x");
+      EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+      EXPECT_EQ(session.console, "") << "none in any case";
+      EXPECT_EQ(session.errors, "");
+      EXPECT_FALSE(std::filesystem::exists(node + "/NONE"));
+    } else {
+      EXPECT_EQ(session.WaitForEnd().exitCode, c.exitCode);
+      EXPECT_EQ(session.errors, c.message + "\n");
+      EXPECT_EQ(session.console, c.onConsole ? c.message + "\r\n" : "");
+      EXPECT_EQ(session.caller, "") << "nothing reaches the caller";
+    }
+    close(pair.doorEnd);
     e2e::RemoveNodeDirectory(node);
   }
   node.clear();

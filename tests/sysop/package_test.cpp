@@ -60,6 +60,7 @@ class Package : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     work = new TempDir;
+    if (std::string(KELVO_DPKG_DEB).empty()) return;
     ProgramResult packed = Tool({KELVO_CPACK, "-G", "DEB", "-B", *work / "pkg", "--config",
                                  KELVO_BUILD_DIR "/CPackConfig.cmake"});
     ASSERT_EQ(packed.exitCode, 0) << packed.out << packed.err;
@@ -70,7 +71,8 @@ class Package : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete work; }
   void SetUp() override {
-    if (std::string(KELVO_DPKG_DEB).empty()) GTEST_SKIP() << "no dpkg-deb";
+    if (std::string(KELVO_DPKG_DEB).empty())
+      GTEST_SKIP() << "no dpkg-deb on this machine (not Debian?)";
     ASSERT_NE(deb, "");
   }
 
@@ -143,7 +145,8 @@ TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
 }
 
 TEST(ManPages, RenderWithoutWarnings) {
-  if (std::string(KELVO_GROFF).empty()) GTEST_SKIP() << "no groff";
+  if (std::string(KELVO_GROFF).empty())
+    GTEST_SKIP() << "no groff on this machine: scripts/install-deps.sh installs it";
   int pages = 0;
   for (const auto& entry : fs::directory_iterator(KELVO_SOURCE_DIR "/man")) {
     ProgramResult shown = Tool({KELVO_GROFF, "-man", "-ww", "-z", "-Tutf8", entry.path().string()});

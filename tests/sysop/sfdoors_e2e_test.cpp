@@ -201,3 +201,42 @@ TEST(SfDoorsProgram, Usage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beside DOOR.SYS, a DOOR32.SYS says whether the caller is on a line, as the
+// door on KELVO_COMn=door32 takes it: a board that calls a telnet caller COM0:
+// in DOOR.SYS still gets the screen on the caller's line.
+TEST(SfDoorsProgram, DoorThirtyTwoSaysWhetherTheCallerIsOnALine) {
+  struct Case {
+    std::string what, board, door32;
+    int exitCode;
+    std::string portAndBaud;  // SFDoors.Dat lines 5 and 6
+    std::string message;
+  } cases[] = {
+      {"COM0: but a telnet socket", "synchronet-local", "2\n5\n57600\n", 0, "57600\r\n1\r\n", ""},
+      {"COM0: and no speed", "synchronet-local", "1\r\n7\r\n0\r\n", 0, "38400\r\n1\r\n", ""},
+      {"COM0: and local", "synchronet-local", "0\n-1\n", 0, "0\r\n0\r\n", ""},
+      {"COM2: stays", "gap31", "2\n5\n57600\n", 0, "2400\r\n2\r\n", ""},
+      {"no kind of line", "synchronet-local", "telnet\n5\n", 2, "",
+       "door32.sys line 1: \"telnet\" is no kind of line (0 local, 1 serial, 2 telnet)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    CopyFixture(c.board, node);
+    WriteFileBytes(node / "door32.sys", c.door32);
+    ProgramResult result = SfDoors({node.path()});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(ReadFileBytes(node / "SFDoors.Dat").find("\r\n" + c.portAndBaud), std::string::npos)
+          << ReadFileBytes(node / "SFDoors.Dat");
+    } else {
+      EXPECT_EQ(result.err, "kelvo-sfdoors: " + (node / "") + c.message + "\n");
+      EXPECT_FALSE(fs::exists(node / "SFDoors.Dat"));
+    }
+  }
+}
+
+}  // namespace

@@ -53,6 +53,20 @@ TEST(HostLineWiring, EveryFormOfTheSetting) {
       {"telnet:fd:x", lineInvalid, false, "", "", 0, -1},
       {"telnet:", lineInvalid, false, "", "", 0, -1},
       {"", lineInvalid, false, "", "", 0, -1},
+      // Keywords in any case; a path as written.
+      {"STDIO", lineStdio, false, "", "", 0, -1},
+      {"Fd:3", lineFd, false, "", "", 0, 3},
+      {"TCP:Host:23", lineTcp, false, "", "Host", 23, -1},
+      {"Unix:/Run/S", lineUnix, false, "/Run/S", "", 0, -1},
+      {"TELNET:FD:4", lineFd, true, "", "", 0, 4},
+      {"/dev/TTYS0", lineDevice, false, "/dev/TTYS0", "", 0, -1},
+      {"door32", lineDoor32, false, "", "", 0, -1},
+      {"Door32", lineDoor32, false, "", "", 0, -1},
+      {"door32:/sbbs/node1/DOOR32.SYS", lineDoor32, false, "/sbbs/node1/DOOR32.SYS", "", 0, -1},
+      {"DOOR32:/bbs/Temp1", lineDoor32, false, "/bbs/Temp1", "", 0, -1},
+      {"telnet:door32", lineDoor32, true, "", "", 0, -1},
+      {"door32:", lineInvalid, false, "", "", 0, -1},
+      {"door32x", lineDevice, false, "door32x", "", 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -68,17 +82,23 @@ TEST(HostLineWiring, EveryFormOfTheSetting) {
 }
 
 TEST(HostLineWiring, UnsetPortsAreThePcsOwnAndMessagesNameTheSetting) {
-  const char* values[settingCount] = {nullptr, "/dev/ttyS9", "", "fd:4", nullptr, nullptr, ""};
+  const char* values[settingCount] = {nullptr, "/dev/ttyS9", "", "fd:4", nullptr, nullptr, nullptr};
   HostSettings settings = SettingsFromValues(values);
   EXPECT_EQ(settings.comText[0], "/dev/ttyS0");
-  EXPECT_EQ(settings.comText[2], "/dev/ttyS2");
-  EXPECT_EQ(settings.comWiring[2].kind, lineDevice);
+  EXPECT_FALSE(settings.comGiven[0]);
+  EXPECT_TRUE(settings.comGiven[2]);
+  EXPECT_EQ(settings.comText[2], "") << "an empty setting is no default";
+  EXPECT_EQ(settings.comWiring[2].kind, lineInvalid);
+  EXPECT_STREQ(settings.comWiring[2].reason, emptySettingReason);
+  EXPECT_EQ(ComSettingText(settings, 2), "KELVO_COM3=");
   EXPECT_EQ(settings.comWiring[3].fd, 4);
   EXPECT_EQ(ComSettingText(settings, 1), "KELVO_COM2=/dev/ttyS9");
   EXPECT_EQ(ComSettingText(settings, 0), "KELVO_COM1=/dev/ttyS0");
   EXPECT_FALSE(settings.consoleGiven);
   EXPECT_FALSE(settings.keyboardGiven);
-  EXPECT_EQ(settings.hangupFile, "");
+  EXPECT_FALSE(settings.hangupFileGiven);
+  values[settingHangupFile] = "";
+  EXPECT_TRUE(SettingsFromValues(values).hangupFileGiven);
 }
 
 TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
@@ -92,10 +112,11 @@ TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
       {nullptr, nullptr, false, true, consoleStdout, keyboardStdin},
       {nullptr, nullptr, false, false, consoleStdout, keyboardNone},
       {nullptr, nullptr, true, true, consoleNowhere, keyboardNone},
-      {"", "", true, true, consoleNowhere, keyboardNone},
+      {"", "", true, true, consolePath, keyboardPath},  // opened as paths: an empty one fails
       {"/var/log/node1.ans", "/dev/pts/3", true, false, consolePath, keyboardPath},
       {"/tmp/fifo", "/dev/pts/3", false, true, consolePath, keyboardPath},
       {"none", "none", false, true, consoleNowhere, keyboardNone},
+      {"NONE", "None", false, true, consoleNowhere, keyboardNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.console ? c.console : "(unset)") + " " +

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -434,6 +437,36 @@ TEST_F(InitDoorTest, FixedListWithoutSfDoorsDatReportsWithTheProgramsTexts) {
   EXPECT_NE(console.find("Kelvo version " KELVO_VERSION ".\r\n"), std::string::npos);
   EXPECT_NE(console.find("Check " + std::string(79, 'D') + " for proper"), std::string::npos);
   EXPECT_NE(scripted::ReadFile("KELVOERR.LOG").find("ERROR 4\r\n"), std::string::npos);
+}
+
+// What the program's own call writes into KELVOERR.LOG is what man kelvo
+// explains, for each way SFDoors.Dat can fail it.
+TEST_F(InitDoorTest, ManualExplainsEachReportOfTheProgramsOwnCall) {
+  std::ifstream page(KELVO_SOURCE_DIR "/man/kelvo.1", std::ios::binary);
+  std::string manual((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(manual.empty());
+  std::map<int, std::string> noMinutes = remoteSfDoors;
+  noMinutes[7] = "abc";
+  struct Case {
+    const char* what;
+    std::optional<std::string> sfDoors;  // none: no file
+    int code;
+  } cases[] = {
+      {"no SFDoors.Dat", std::nullopt, 4},
+      {"fewer than 7 lines", DropFileText({{1, "7"}, {2, "JOHN SMITH"}}), 5},
+      {"line 7 no number", DropFileText(noMinutes), 5},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.sfDoors) scripted::WriteFile("SFDoors.Dat", *c.sfDoors);
+    scripted::Run(
+        [] { InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{}); });
+    FatalReport report = ReportOnConsole();
+    EXPECT_EQ(report.code, c.code) << c.what;
+    std::string entry =
+        ".B ERROR " + std::to_string(report.code) + "\n\"" + report.message + "\"\n";
+    EXPECT_NE(manual.find(entry), std::string::npos) << c.what << ": man kelvo lacks " << entry;
+  }
 }
 
 }  // namespace

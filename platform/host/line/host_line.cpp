@@ -19,6 +19,7 @@
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
+#include "platform/host/line/door32_line.h"
 #include "platform/host/line/plain/telnet_filter.h"
 #include "platform/host/line/plain/tx_queue.h"
 #include "platform/host/line/socket_line.h"
@@ -44,7 +45,8 @@ constexpr int endWaitMs = 1000;
 struct LineEnd {
   int fd = -1;
   bool socket = false;
-  int sharedFlags = -1;  // O_NONBLOCK was set on a shared description: its flags
+  int sharedFlags = -1;   // O_NONBLOCK was set on a shared description: its flags
+  bool reopened = false;  // a description of the door's own of an inherited descriptor
 };
 
 struct HostLine {
@@ -53,6 +55,7 @@ struct HostLine {
   bool gone = false;           // the other side left: no carrier from now on
   bool hungUp = false;         // DTR dropped where that ends the connection
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
+  bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
   bool telnet = false;
   bool dtr = true;  // as the board left the line
@@ -82,19 +85,22 @@ void LineGone(HostLine& line) {
 
 // ---------------------------------------------------------------- opening
 
-// Where the console is nowhere (standard output is the line), the report
-// goes to standard error.
-[[noreturn]] void FailOpen(const HostLine& line, const std::string& reason, int dosCode) {
-  std::string text = ComSettingText(ReadHostSettings(), line.comIndex) + ": " + reason;
-  HostConsoleOpenWhenUsed();
-  if (HostConsoleFd() < 0 || !MachineConsoleOut(text + "\r\n") || !MachineConsoleFlush()) {
-    MachineReportError(text);
-  }
-  RunTimeError(dosCode);
+// Why a line did not open: the text after the setting, and the exit code.
+struct OpenFailure {
+  std::string reason;
+  int dosCode = dosOk;  // dosOk: it opened
+};
+
+OpenFailure FailureOf(int err) {
+  return {strerror(err), DosCodeForOpenErrno(err)};
 }
 
-[[noreturn]] void FailOpenErrno(const HostLine& line, int err) {
-  FailOpen(line, strerror(err), DosCodeForOpenErrno(err));
+// The board logs standard error and the sysop may watch the console: the
+// report goes to both, once where they are the same.
+[[noreturn]] void FailOpen(const HostLine& line, const OpenFailure& failure) {
+  HostReportSettingFailure(ComSettingText(ReadHostSettings(), line.comIndex) + ": " +
+                           failure.reason);
+  RunTimeError(failure.dosCode);
 }
 
 // A descriptor the door shares with the board: reads and writes must not
@@ -102,21 +108,23 @@ void LineGone(HostLine& line) {
 // a flag on each call; anything else is opened again as a description of the
 // door's own; only where that cannot be done is O_NONBLOCK set on the shared
 // one, to be taken off at the end.
-void TakeInherited(HostLine& line, LineEnd& end, int fd) {
+OpenFailure TakeInherited(LineEnd& end, int fd) {
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) FailOpenErrno(line, errno);
+  if (flags < 0) return FailureOf(errno);
   end.fd = fd;
   if (FdIsSocket(fd)) {
     end.socket = true;
-    return;
+    return {};
   }
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   int own = open(self.c_str(), (flags & O_ACCMODE) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (own >= 0) {
     end.fd = own;
+    end.reopened = true;
   } else if ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
     end.sharedFlags = flags;
   }
+  return {};
 }
 
 void TakeOwn(HostLine& line, int fd, bool ownConnection) {
@@ -124,29 +132,37 @@ void TakeOwn(HostLine& line, int fd, bool ownConnection) {
   line.in.socket = FdIsSocket(fd);
   line.out = line.in;
   line.ownConnection = ownConnection;
+  line.ownFd = true;
 }
 
-void OpenWiring(HostLine& line, const LineWiring& wiring) {
+OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
   int err = 0;
   std::string reason;
   int fd = -1;
+  OpenFailure failure;
   switch (wiring.kind) {
     case lineInvalid:
-      FailOpen(line, wiring.reason, dosPathNotFound);
+      return {wiring.reason, dosPathNotFound};
+    case lineDoor32: {
+      const Door32Line& door32 = Door32LineFor(line.comIndex, wiring);
+      if (!door32.named) return {door32.reason, door32.dosCode};
+      return OpenWiring(line, door32.wiring);
+    }
     case lineDevice:
       fd = TtyOpenDevice(wiring.path);
-      if (fd < 0) FailOpenErrno(line, errno);
+      if (fd < 0) return FailureOf(errno);
       TakeOwn(line, fd, false);
-      return;
+      return {};
     case lineStdio:
-      TakeInherited(line, line.in, STDIN_FILENO);
-      TakeInherited(line, line.out, STDOUT_FILENO);
-      return;
+      failure = TakeInherited(line.in, STDIN_FILENO);
+      if (failure.dosCode == dosOk) failure = TakeInherited(line.out, STDOUT_FILENO);
+      return failure;
     case lineFd:
-      TakeInherited(line, line.in, wiring.fd);
+      failure = TakeInherited(line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
-      return;
+      line.out.reopened = false;  // and closed once
+      return failure;
     case lineTcp:
       fd = SocketConnectTcp(wiring.host, wiring.port, err, reason);
       break;
@@ -154,8 +170,19 @@ void OpenWiring(HostLine& line, const LineWiring& wiring) {
       fd = SocketConnectUnix(wiring.path, err, reason);
       break;
   }
-  if (fd < 0) FailOpen(line, reason, DosCodeForOpenErrno(err));
+  if (fd < 0) return {reason, DosCodeForOpenErrno(err)};
   TakeOwn(line, fd, true);
+  return {};
+}
+
+// What a probe opened goes again: the descriptors the door opened closed,
+// an inherited one's flags as they were.
+void ReleaseProbe(HostLine& line) {
+  for (LineEnd* end : {&line.in, &line.out}) {
+    if (end->sharedFlags >= 0) fcntl(end->fd, F_SETFL, end->sharedFlags);
+    if (end->reopened) close(end->fd);
+  }
+  if (line.ownFd && line.in.fd >= 0) close(line.in.fd);
 }
 
 bool SameTerminal(int a, int b) {
@@ -166,8 +193,12 @@ bool SameTerminal(int a, int b) {
 
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
+  // A console that cannot be opened ends the door before the caller gets a
+  // byte, not after the first one.
+  HostConsoleOpenWhenUsed();
   const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
-  OpenWiring(line, wiring);
+  OpenFailure failure = OpenWiring(line, wiring);
+  if (failure.dosCode != dosOk) FailOpen(line, failure);
   line.telnet = wiring.telnet;
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
   if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
@@ -367,7 +398,24 @@ void EndLine(HostLine& line) {
 
 }  // namespace
 
+bool HostLineProbe(int comIndex, std::string& failure) {
+  HostLine probe;
+  probe.comIndex = comIndex;
+  OpenFailure opened = OpenWiring(probe, ReadHostSettings().comWiring[comIndex]);
+  if (opened.dosCode != dosOk) {
+    failure = ComSettingText(ReadHostSettings(), comIndex) + ": " + opened.reason;
+    return false;
+  }
+  ReleaseProbe(probe);
+  return true;
+}
+
 void HostLinesStart() {
+  const HostSettings& settings = ReadHostSettings();
+  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
+    HostReportSettingFailure(SettingText(settingHangupFile, "") + ": " + emptySettingReason);
+    MachineExit(dosPathNotFound);
+  }
   for (int com = 0; com < comPortCount; ++com) {
     lines[com].comIndex = com;
     pc::AttachLine(com, &comLines[com]);

@@ -5,6 +5,8 @@
 
 #include <poll.h>
 
+#include <string>
+
 // Wires COM1 to COM4 to their lines.
 void HostLinesStart();
 
@@ -34,3 +36,8 @@ void HostLinesHangUpSignalled();
 // what is queued while the line still takes it, and leaves inherited
 // descriptors as they were found. Runs once; later calls do nothing.
 void HostLinesEnd();
+
+// Opens COMn's line as the door would and closes it at once, sending nothing
+// and changing no mode; false, with the message the door would give, when it
+// cannot be opened.
+bool HostLineProbe(int comIndex, std::string& failure);

@@ -133,6 +133,10 @@ void HostStart() {
   HostLinesStart();
 }
 
+void HostStartInspection() {
+  started = true;
+}
+
 void HostCheckSignals() {
   if (hangupPending != 0 && !hangupTaken) TakeHangup();
   int number = pendingSignal;

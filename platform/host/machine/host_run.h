@@ -8,6 +8,11 @@
 // takes effect; later calls return at once.
 void HostStart();
 
+// For a run that only looks at the node (kelvo --check): the host counts as
+// started, with no signal handlers, no console and no keyboard, so that the
+// door's own readers run on it without touching a terminal.
+void HostStartInspection();
+
 // A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
 // program here, in order, with that signal. SIGHUP drops the carrier of the
 // open lines, or ends the program in order with exit code 0 when none is

@@ -20,28 +20,68 @@ namespace {
 
 bool consolePathPending = false;
 
-[[noreturn]] void FailOpen(SettingIndex setting, const std::string& path, int err) {
-  MachineReportError(SettingText(setting, path) + ": " + strerror(err));
-  MachineExit(DosCodeForOpenErrno(err));
+bool SameFile(int a, int b) {
+  struct stat first, second;
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The console that could not be opened is reported on standard error alone.
+[[noreturn]] void FailConsole(const std::string& path, const std::string& reason, int dosCode) {
+  MachineReportError(SettingText(settingConsole, path) + ": " + reason);
+  MachineExit(dosCode);
+}
+
+[[noreturn]] void FailKeyboard(const std::string& path, const std::string& reason, int dosCode) {
+  HostReportSettingFailure(SettingText(settingKeyboard, path) + ": " + reason);
+  MachineExit(dosCode);
 }
 
 // A FIFO is opened without waiting for its reader; once open, writes wait for
 // it as they would for a slow console.
 int OpenConsolePath(const std::string& path) {
+  if (path.empty()) FailConsole(path, emptySettingReason, dosPathNotFound);
   struct stat status;
   bool fifo = stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : O_CREAT | O_APPEND);
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && fifo && errno == ENXIO) return -1;  // no one is watching
-  if (fd < 0) FailOpen(settingConsole, path, errno);
+  if (fd < 0) FailConsole(path, strerror(errno), DosCodeForOpenErrno(errno));
   if (fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-int OpenKeyboardPath(const std::string& path) {
+constexpr const char* notATerminal =
+    "not a terminal: the SysOp's keys come from a terminal; none for no keyboard";
+
+// The keyboard's terminal, or -1 with the reason and the exit code.
+int TryKeyboardPath(const std::string& path, std::string& reason, int& dosCode) {
+  if (path.empty()) {
+    reason = emptySettingReason;
+    dosCode = dosPathNotFound;
+    return -1;
+  }
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) FailOpen(settingKeyboard, path, errno);
-  if (isatty(fd) != 1) FailOpen(settingKeyboard, path, ENOTTY);
+  if (fd < 0) {
+    reason = strerror(errno);
+    dosCode = DosCodeForOpenErrno(errno);
+    return -1;
+  }
+  if (isatty(fd) != 1) {
+    close(fd);
+    reason = notATerminal;
+    dosCode = dosAccessDenied;
+    return -1;
+  }
+  return fd;
+}
+
+int OpenKeyboardPath(const std::string& path) {
+  std::string reason;
+  int dosCode = dosOk;
+  int fd = TryKeyboardPath(path, reason, dosCode);
+  if (fd < 0) FailKeyboard(path, reason, dosCode);
   return fd;
 }
 
@@ -60,6 +100,15 @@ void HostConsoleOpenWhenUsed() {
   HostConsoleStart(OpenConsolePath(ReadHostSettings().console));
 }
 
+void HostReportSettingFailure(const std::string& text) {
+  HostConsoleOpenWhenUsed();
+  int console = HostConsoleFd();
+  if (console >= 0 && !SameFile(console, STDERR_FILENO)) {
+    (void)(MachineConsoleOut(text + "\r\n") && MachineConsoleFlush());
+  }
+  MachineReportError(text);
+}
+
 int HostKeyboardFdFromSettings() {
   const HostSettings& settings = ReadHostSettings();
   bool terminal = isatty(STDIN_FILENO) == 1;
@@ -72,4 +121,68 @@ int HostKeyboardFdFromSettings() {
       return -1;
   }
   return -1;
+}
+
+bool HostConsoleProbe(std::string& description, std::string& failure) {
+  const HostSettings& settings = ReadHostSettings();
+  switch (ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO))) {
+    case consoleStdout:
+      description = "standard output";
+      return true;
+    case consoleNowhere:
+      description = settings.consoleGiven ? "nowhere (none)"
+                                          : "nowhere: standard output is the caller's line";
+      return true;
+    case consolePath:
+      break;
+  }
+  const std::string& path = settings.console;
+  std::string text = SettingText(settingConsole, path) + ": ";
+  if (path.empty()) {
+    failure = text + emptySettingReason;
+    return false;
+  }
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    std::string dir =
+        path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    if (errno == ENOENT && access(dir.c_str(), W_OK) == 0) {
+      description = path + ", created on the first milestone";
+      return true;
+    }
+    failure = text + strerror(errno == ENOENT ? EACCES : errno);
+    return false;
+  }
+  if (!S_ISFIFO(status.st_mode) && access(path.c_str(), W_OK) != 0) {
+    failure = text + strerror(errno);
+    return false;
+  }
+  description = path + (S_ISFIFO(status.st_mode) ? " (a FIFO: nowhere while no one reads it)" : "");
+  return true;
+}
+
+bool HostKeyboardProbe(std::string& description, std::string& failure) {
+  const HostSettings& settings = ReadHostSettings();
+  bool terminal = isatty(STDIN_FILENO) == 1;
+  switch (ChooseKeyboard(settings, terminal, terminal && FdIsWiredLine(settings, STDIN_FILENO))) {
+    case keyboardStdin:
+      description = "standard input";
+      return true;
+    case keyboardNone:
+      description =
+          settings.keyboardGiven ? "none" : "none: standard input is no terminal of the SysOp's";
+      return true;
+    case keyboardPath:
+      break;
+  }
+  std::string reason;
+  int dosCode = dosOk;
+  int fd = TryKeyboardPath(settings.keyboard, reason, dosCode);
+  if (fd < 0) {
+    failure = SettingText(settingKeyboard, settings.keyboard) + ": " + reason;
+    return false;
+  }
+  close(fd);
+  description = "the terminal " + settings.keyboard;
+  return true;
 }

@@ -3,6 +3,8 @@
 // ends the program before anything is drawn, with the setting named.
 #pragma once
 
+#include <string>
+
 // KELVO_CONSOLE: a file (appended to), a FIFO (nowhere while no one reads
 // it), a terminal, or "none"; unset, standard output unless that is a
 // caller's line. Starts the console on standard output or nowhere at once; a
@@ -16,3 +18,15 @@ void HostConsoleOpenWhenUsed();
 // KELVO_KEYBOARD: a terminal, or "none"; unset, standard input when it is a
 // terminal and not a caller's line. -1: there is no keyboard.
 int HostKeyboardFdFromSettings();
+
+// A line, console or keyboard that cannot be opened, or a setting that cannot
+// be understood ("KELVO_COM2=/dev/ttyS9: No such file or directory"): on
+// standard error, which boards log, and on the local console, once where the
+// two are the same.
+void HostReportSettingFailure(const std::string& text);
+
+// What the console and the keyboard would be on a milestone, for kelvo
+// --check: a description, or false with the message the door would give.
+// Nothing is created, nothing written, no mode changed.
+bool HostConsoleProbe(std::string& description, std::string& failure);
+bool HostKeyboardProbe(std::string& description, std::string& failure);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/line/door32_line.h"
+
 namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -31,6 +33,7 @@ bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
       return stat(wiring.path.c_str(), &status) == 0 && SameFile(status, fdStatus);
     case lineTcp:
     case lineUnix:
+    case lineDoor32:
     case lineInvalid:
       return false;
   }
@@ -51,8 +54,14 @@ const HostSettings& ReadHostSettings() {
 bool FdIsWiredLine(const HostSettings& settings, int fd) {
   struct stat fdStatus;
   if (fstat(fd, &fdStatus) != 0) return false;
-  for (const LineWiring& wiring : settings.comWiring) {
-    if (WiringIsFd(wiring, fd, fdStatus)) return true;
+  for (int com = 0; com < comPortCount; ++com) {
+    const LineWiring* wiring = &settings.comWiring[com];
+    if (wiring->kind == lineDoor32) {
+      const Door32Line& door32 = Door32LineFor(com, *wiring);
+      if (!door32.named) continue;
+      wiring = &door32.wiring;
+    }
+    if (WiringIsFd(*wiring, fd, fdStatus)) return true;
   }
   return false;
 }

@@ -1,15 +1,14 @@
 // The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
-// "unix:PATH", and "telnet:" in front of the three socket forms.
+// "unix:PATH", "door32" or "door32:PATH", and "telnet:" in front of the
+// socket forms and door32.
 #include "platform/host/settings/plain/line_wiring.h"
 
 namespace {
 
 constexpr std::string_view telnetPrefix = "telnet:";
 
-bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (text.substr(0, prefix.size()) != prefix) return false;
-  text.remove_prefix(prefix.size());
-  return true;
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Decimal digits only, no sign, at most limit. Ten digits fit 64 bits, not
@@ -52,15 +51,21 @@ LineWiring ParseTcp(std::string_view rest) {
 LineWiring ParsePlain(std::string_view text) {
   LineWiring wiring;
   int64_t number = 0;
-  if (text == "stdio") {
+  if (SameKeyword(text, "stdio")) {
     wiring.kind = lineStdio;
-  } else if (TakePrefix(text, "fd:")) {
+  } else if (SameKeyword(text, "door32")) {
+    wiring.kind = lineDoor32;
+  } else if (TakeKeyword(text, "door32:")) {
+    if (text.empty()) return Invalid("door32: needs the path of DOOR32.SYS or its directory");
+    wiring.kind = lineDoor32;
+    wiring.path = std::string(text);
+  } else if (TakeKeyword(text, "fd:")) {
     if (!ParseNumber(text, 0x7FFFFFFF, number)) return Invalid("fd: needs a descriptor number");
     wiring.kind = lineFd;
     wiring.fd = static_cast<int>(number);
-  } else if (TakePrefix(text, "tcp:")) {
+  } else if (TakeKeyword(text, "tcp:")) {
     return ParseTcp(text);
-  } else if (TakePrefix(text, "unix:")) {
+  } else if (TakeKeyword(text, "unix:")) {
     if (text.empty()) return Invalid("unix: needs a socket path");
     wiring.kind = lineUnix;
     wiring.path = std::string(text);
@@ -75,12 +80,28 @@ LineWiring ParsePlain(std::string_view text) {
 
 }  // namespace
 
+bool SameKeyword(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Lower(text[i]) != keyword[i]) return false;
+  }
+  return true;
+}
+
+bool TakeKeyword(std::string_view& text, std::string_view prefix) {
+  if (!SameKeyword(text.substr(0, prefix.size()), prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
 LineWiring ParseLineWiring(std::string_view text) {
   std::string_view rest = text;
-  if (!TakePrefix(rest, telnetPrefix)) return ParsePlain(text);
+  if (!TakeKeyword(rest, telnetPrefix)) return ParsePlain(text);
   LineWiring wiring = ParsePlain(rest);
-  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix) {
-    if (wiring.kind != lineInvalid) wiring = Invalid("telnet: goes before fd:, tcp: or unix:");
+  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix &&
+      wiring.kind != lineDoor32) {
+    if (wiring.kind != lineInvalid)
+      wiring = Invalid("telnet: goes before fd:, tcp:, unix: or door32");
     return wiring;
   }
   wiring.telnet = true;
@@ -89,4 +110,25 @@ LineWiring ParseLineWiring(std::string_view text) {
 
 std::string DefaultLineText(int comIndex) {
   return "/dev/ttyS" + std::to_string(comIndex);
+}
+
+std::string DescribeWiring(const LineWiring& wiring) {
+  std::string telnet = wiring.telnet ? "raw telnet on " : "";
+  switch (wiring.kind) {
+    case lineDevice:
+      return "the device " + wiring.path;
+    case lineStdio:
+      return telnet + "standard input and output";
+    case lineFd:
+      return telnet + "descriptor " + std::to_string(wiring.fd);
+    case lineTcp:
+      return telnet + "a TCP connection to " + wiring.host + " port " + std::to_string(wiring.port);
+    case lineUnix:
+      return telnet + "a connection to the Unix socket " + wiring.path;
+    case lineDoor32:
+      return telnet + "the line DOOR32.SYS names";
+    case lineInvalid:
+      return std::string("no line: ") + wiring.reason;
+  }
+  return "";
 }

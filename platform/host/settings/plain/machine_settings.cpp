@@ -7,26 +7,24 @@ const char* const settingNameTable[settingCount] = {
 };
 static_assert(sizeof settingNameTable / sizeof settingNameTable[0] == settingCount);
 
-namespace {
-
-bool Given(const char* value) {
-  return value != nullptr && value[0] != '\0';
-}
-
-}  // namespace
+const char* const emptySettingReason =
+    "an empty setting; unset it for the default, or give it a value";
 
 HostSettings SettingsFromValues(const char* const values[settingCount]) {
   HostSettings settings;
   for (int com = 0; com < comPortCount; ++com) {
     const char* value = values[settingCom1 + com];
-    settings.comText[com] = Given(value) ? std::string(value) : DefaultLineText(com);
+    settings.comGiven[com] = value != nullptr;
+    settings.comText[com] = value != nullptr ? std::string(value) : DefaultLineText(com);
     settings.comWiring[com] = ParseLineWiring(settings.comText[com]);
+    if (value != nullptr && value[0] == '\0') settings.comWiring[com].reason = emptySettingReason;
   }
-  settings.consoleGiven = Given(values[settingConsole]);
+  settings.consoleGiven = values[settingConsole] != nullptr;
   if (settings.consoleGiven) settings.console = values[settingConsole];
-  settings.keyboardGiven = Given(values[settingKeyboard]);
+  settings.keyboardGiven = values[settingKeyboard] != nullptr;
   if (settings.keyboardGiven) settings.keyboard = values[settingKeyboard];
-  if (Given(values[settingHangupFile])) settings.hangupFile = values[settingHangupFile];
+  settings.hangupFileGiven = values[settingHangupFile] != nullptr;
+  if (settings.hangupFileGiven) settings.hangupFile = values[settingHangupFile];
   return settings;
 }
 
@@ -39,11 +37,15 @@ std::string ComSettingText(const HostSettings& settings, int comIndex) {
 }
 
 ConsoleKind ChooseConsole(const HostSettings& settings, bool stdoutIsLine) {
-  if (settings.consoleGiven) return settings.console == "none" ? consoleNowhere : consolePath;
+  if (settings.consoleGiven) {
+    return SameKeyword(settings.console, "none") ? consoleNowhere : consolePath;
+  }
   return stdoutIsLine ? consoleNowhere : consoleStdout;
 }
 
 KeyboardKind ChooseKeyboard(const HostSettings& settings, bool stdinIsTerminal, bool stdinIsLine) {
-  if (settings.keyboardGiven) return settings.keyboard == "none" ? keyboardNone : keyboardPath;
+  if (settings.keyboardGiven) {
+    return SameKeyword(settings.keyboard, "none") ? keyboardNone : keyboardPath;
+  }
   return stdinIsTerminal && !stdinIsLine ? keyboardStdin : keyboardNone;
 }

@@ -26,17 +26,22 @@ constexpr int comPortCount = 4;
 
 struct HostSettings {
   std::string comText[comPortCount];  // the setting, or the PC's own port when unset
+  bool comGiven[comPortCount] = {};
   LineWiring comWiring[comPortCount];
   std::string console;  // as set; empty when unset
   bool consoleGiven = false;
   std::string keyboard;
   bool keyboardGiven = false;
-  std::string hangupFile;  // empty: none
+  std::string hangupFile;
+  bool hangupFileGiven = false;
 };
 
 // values[i] is the text of setting i, or nullptr when it is not set. A
-// setting set to the empty text counts as not set.
+// setting set to the empty text is set: a line, console or keyboard that
+// cannot be opened, with emptySettingReason, never the default.
 HostSettings SettingsFromValues(const char* const values[settingCount]);
+
+extern const char* const emptySettingReason;
 
 // How a message names a setting: "KELVO_COM2=/dev/ttyS9".
 std::string ComSettingText(const HostSettings& settings, int comIndex);
@@ -47,8 +52,9 @@ enum KeyboardKind : uint8_t { keyboardStdin, keyboardPath, keyboardNone };
 
 // Unset, the console is standard output, unless that is the caller's line;
 // then it is nowhere, never the controlling terminal (on a board, the
-// caller's too). "none" sends it nowhere.
+// caller's too). "none", in any case, sends it nowhere.
 ConsoleKind ChooseConsole(const HostSettings& settings, bool stdoutIsLine);
 // Unset, the SysOp's keys come from standard input when it is a terminal that
 // is not the caller's line; else there is no keyboard. "none": no keyboard.
+// An empty setting is a path that cannot be opened.
 KeyboardKind ChooseKeyboard(const HostSettings& settings, bool stdinIsTerminal, bool stdinIsLine);

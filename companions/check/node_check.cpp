@@ -1,0 +1,258 @@
+// The door's own readers and decision run on the host in inspection: the
+// announcer's files, InitDoor on SFDoors.Dat with its fatal report caught
+// rather than logged, and each COM port's line opened and closed as the
+// door would open it.
+#include "companions/check/node_check.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "announcer/announcer.h"
+#include "announcer/announcer_flow.h"
+#include "announcer/kit_identity.h"
+#include "companions/check/file_facts.h"
+#include "doorkit/convert.h"
+#include "doorkit/fatal.h"
+#include "doorkit/session.h"
+#include "kelvo_version.h"
+#include "platform/dos/dos_names.h"
+#include "platform/host/line/door32_line.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/machine/host_run.h"
+#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/host_settings.h"
+
+namespace {
+
+constexpr int countLine = 16;
+
+int problems = 0;
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+}
+
+void Problem(const std::string& what) {
+  ++problems;
+  Say("problem: " + what);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Visible(text) + "\"";
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<size_t>(got));
+  close(fd);
+  return got == 0;
+}
+
+// The file the door opens for name, and what its bytes are; false when
+// there is none.
+bool LookAt(const char* name, FileFacts& facts) {
+  std::string path = HostPathFor(name);
+  std::string bytes;
+  if (!ReadBytes(path, bytes)) {
+    Say(std::string(name) + ": not found in any name case");
+    return false;
+  }
+  facts = FactsOf(bytes);
+  std::string found = path.substr(path.rfind('/') + 1);
+  std::string text = std::string(name) + ": found as " + found + ", " + LineEndsText(facts) + ", " +
+                     std::to_string(facts.lines.size()) + " lines";
+  if (facts.utf8Bom) text += ", a UTF-8 byte-order mark at its start";
+  if (facts.ctrlZ) text += ", a Ctrl-Z ends its text";
+  Say(text);
+  return true;
+}
+
+bool CheckLogOnCount() {
+  FileFacts facts;
+  LookAt("DOOR.SYS", facts);
+  if (!ReadLogOnCount()) {
+    Problem(
+        "DOOR.SYS cannot be read: the door says \"Can not find DOOR.SYS.\" and ends with exit "
+        "status 1");
+    return false;
+  }
+  int32_t value = 0;
+  if (facts.lines.size() < countLine) {
+    Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
+  } else if (!TextToInteger(announcer.countText, value)) {
+    Say("log-on count: line 16 " + Quoted(facts.lines[countLine - 1]) +
+        " is no number: counts as " + std::to_string(announcer.logOnCount));
+  } else {
+    Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
+        Quoted(facts.lines[countLine - 1]) + ", shown as " + Quoted(announcer.countText) + ")");
+  }
+  return true;
+}
+
+// How interval line n (1 minor, 2 major) came to its value.
+void SayIntervalLine(int n, const FileFacts& facts, uint16_t fileLines, const std::string& held) {
+  bool first = (n == 1) != announcer.intervalsSwapped;
+  int32_t value = first ? announcer.minorInterval : announcer.majorInterval;
+  std::string text = "ZAKELVO.CFG line " + std::to_string(n) + ": ";
+  int32_t converted = 0;
+  if (fileLines < n) {
+    text += "not in the file: the default " + std::to_string(value);
+  } else {
+    const std::string& whole =
+        facts.lines.size() >= static_cast<size_t>(n) ? facts.lines[n - 1] : held;
+    text += Quoted(whole);
+    if (whole.size() > held.size())
+      text += ", cut at " + std::to_string(held.size()) + " characters,";
+    if (TextToInteger(announcer.configLines[n], converted)) {
+      text += " gives " + std::to_string(value);
+    } else {
+      text += " is no number: the default " + std::to_string(value);
+    }
+  }
+  if (value == 0) text += " (0 never hits)";
+  Say(text);
+}
+
+void CheckConfiguration(bool countRead) {
+  FileFacts facts;
+  LookAt("ZAKELVO.CFG", facts);
+  if (!ReadConfigurationLines()) {
+    Problem(
+        "ZAKELVO.CFG cannot be read: the door says \"Can not find ZAKELVO.CFG.\" and ends with "
+        "exit status 1");
+    return;
+  }
+  uint16_t fileLines = announcer.configLineCount;
+  std::string held[3] = {"", announcer.configLines[1], announcer.configLines[2]};
+  ApplyConfigDefaults();
+  DecideMilestone();
+  SayIntervalLine(1, facts, fileLines, held[1]);
+  SayIntervalLine(2, facts, fileLines, held[2]);
+  std::string text = "intervals: minor " + std::to_string(announcer.minorInterval) + ", major " +
+                     std::to_string(announcer.majorInterval);
+  if (announcer.intervalsSwapped) text += " (line 1 was larger than line 2: the two exchanged)";
+  Say(text);
+  if (!countRead) return;
+  const char* decision = announcer.majorHit   ? "a major milestone: the screen is shown"
+                         : announcer.minorHit ? "a minor milestone: the screen is shown"
+                                              : "no milestone: the door ends at once, silently";
+  Say("decision: " + std::to_string(announcer.logOnCount) + " is " + decision);
+}
+
+struct FatalReport {
+  FatalCode code;
+  std::string message;
+};
+
+void ThrowFatalReport(FatalCode code, const std::string& message) {
+  throw FatalReport{code, message};
+}
+
+// InitDoor as the milestone call runs it; false when it would end in its
+// fatal report (and KELVOERR.LOG).
+bool CheckSession() {
+  FileFacts facts;
+  LookAt("SFDoors.Dat", facts);
+  SetFatalReportHook(ThrowFatalReport);
+  try {
+    InitKelvoDoor();
+  } catch (const FatalReport& report) {
+    SetFatalReportHook(nullptr);
+    Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +
+            (report.message.empty() ? "" : ": " + report.message) +
+            " (the door's fatal report, recorded in KELVOERR.LOG)");
+    return false;
+  }
+  SetFatalReportHook(nullptr);
+  std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
+                                            : "COM" + std::to_string(doorSession.comIndex + 1);
+  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " +
+      std::to_string(doorSession.minutesLeft) + " minutes left");
+  return true;
+}
+
+std::string Door32Text(const Door32Line& door32) {
+  if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
+  return door32.file + " (line 1 " + Quoted(door32.kind) + ", line 2 " + Quoted(door32.handle) +
+         "): " + DescribeWiring(door32.wiring);
+}
+
+void CheckComPorts() {
+  const HostSettings& settings = ReadHostSettings();
+  for (int com = 0; com < comPortCount; ++com) {
+    const LineWiring& wiring = settings.comWiring[com];
+    std::string name = "KELVO_COM" + std::to_string(com + 1);
+    std::string text = "COM" + std::to_string(com + 1) + ": " +
+                       (settings.comGiven[com] ? ComSettingText(settings, com) : name + " unset") +
+                       ": " + DescribeWiring(wiring);
+    if (wiring.kind == lineDoor32) text += ", " + Door32Text(Door32LineFor(com, wiring));
+    Say(text);
+    if (wiring.kind == lineInvalid) {
+      Problem(ComSettingText(settings, com) + ": " + wiring.reason);
+    }
+  }
+}
+
+void CheckLine(bool sessionRead) {
+  if (!sessionRead || doorSession.localOnly) return;
+  int com = doorSession.comIndex;
+  std::string failure;
+  if (HostLineProbe(com, failure)) {
+    Say("line: COM" + std::to_string(com + 1) + " opens (opened and closed at once, nothing sent)");
+  } else {
+    Problem(failure);
+  }
+}
+
+void CheckLocalSide() {
+  std::string description, failure;
+  if (HostConsoleProbe(description, failure)) {
+    Say("console: " + description);
+  } else {
+    Problem(failure);
+  }
+  if (HostKeyboardProbe(description, failure)) {
+    Say("keyboard: " + description);
+  } else {
+    Problem(failure);
+  }
+  const HostSettings& settings = ReadHostSettings();
+  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
+    Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
+  } else if (settings.hangupFileGiven) {
+    Say("hang-up file: F9 creates " + settings.hangupFile);
+  }
+}
+
+std::string CurrentDirectory() {
+  char cwd[4096];
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+}
+
+}  // namespace
+
+int CheckNode() {
+  HostStartInspection();
+  Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
+  bool countRead = CheckLogOnCount();
+  CheckConfiguration(countRead);
+  bool sessionRead = CheckSession();
+  CheckComPorts();
+  CheckLine(sessionRead);
+  CheckLocalSide();
+  if (problems == 0) {
+    Say("result: a call on this node runs cleanly");
+    return 0;
+  }
+  Say("result: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
+      ": a call on this node would not run cleanly");
+  return 1;
+}

@@ -1,0 +1,39 @@
+#include "companions/check/sysop_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "companions/check/node_check.h"
+#include "kelvo_version.h"
+
+namespace {
+
+constexpr const char* usageText =
+    "Usage: kelvo [--check | --version | --help]\n"
+    "A BBS starts kelvo without arguments on every log-on, in the node directory\n"
+    "where it wrote DOOR.SYS and SFDoors.Dat; ZAKELVO.CFG is there too. On a minor\n"
+    "or major milestone the door shows its screen; on every other call it ends at\n"
+    "once. The KELVO_* environment variables wire its COM ports (man kelvo).\n"
+    "\n"
+    "  --check    read the node in this directory as the door would, with this\n"
+    "             environment, and say what a call would do; exit status 0 when it\n"
+    "             would run cleanly, 1 otherwise. Writes no file, sends nothing.\n"
+    "  --version  show the version and exit\n"
+    "  --help     show this text and exit\n";
+
+}  // namespace
+
+bool IsSysopOption(const char* argument) {
+  return std::strcmp(argument, "--check") == 0 || std::strcmp(argument, "--version") == 0 ||
+         std::strcmp(argument, "--help") == 0;
+}
+
+int RunSysopOption(const char* argument) {
+  if (std::strcmp(argument, "--check") == 0) return CheckNode();
+  if (std::strcmp(argument, "--version") == 0) {
+    std::fputs("kelvo " KELVO_VERSION "\n", stdout);
+  } else {
+    std::fputs(usageText, stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,34 @@
+#include "companions/sfdoors/door32_caller.h"
+
+#include <string>
+
+#include "platform/host/settings/plain/door32_sys.h"
+
+namespace {
+
+constexpr const char* lineBaud = "38400";  // a remote caller whose file names no speed
+
+bool PositiveNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  return text.find_first_not_of('0') != std::string::npos;
+}
+
+}  // namespace
+
+bool ApplyDoor32Sys(std::string_view text, DoorSysCaller& caller, DoorSysProblem& problem) {
+  Door32Sys file = ReadDoor32Text(text);
+  int kind = Door32Kind(file);
+  if (kind < 0) {
+    problem = {1, "\"" + file.kindText + "\" " + door32KindReason};
+    return false;
+  }
+  if (kind == 0 || caller.port != 0) return true;
+  caller.port = 1;
+  caller.baud = PositiveNumber(file.baudText)
+                    ? file.baudText.substr(file.baudText.find_first_not_of('0'))
+                    : lineBaud;
+  return true;
+}

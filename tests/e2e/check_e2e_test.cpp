@@ -1,0 +1,220 @@
+// kelvo --check, --version and --help: the node read as the door reads it,
+// said in plain lines; exit status 0 for a node on which a call runs
+// cleanly, 1 with each problem on its own line; no file written and nothing
+// sent. Any other command line is the door's.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/kelvo_process.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using e2e::NodeFiles;
+
+const std::vector<std::string> check = {"--check"};
+
+std::string SampleDoorSys(const std::string& lineEnd, const std::string& count) {
+  std::string text;
+  for (int line = 1; line <= 52; ++line) {
+    text += (line == 1 ? "COM0:" : line == 16 ? count : std::to_string(line)) + lineEnd;
+  }
+  return text;
+}
+
+void ExpectLines(const std::string& output, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_NE(output.find(line + "\n"), std::string::npos) << "no line: " << line << "\n" << output;
+  }
+}
+
+TEST(KelvoCheck, TheSampleNodeRunsCleanlyAndNothingIsWritten) {
+  std::string node = e2e::MakeNodeDirectory({{"DOOR.SYS", e2e::SampleNodeFile("DOOR.SYS")},
+                                             {"ZAKELVO.CFG", e2e::SampleNodeFile("ZAKELVO.CFG")},
+                                             {"SFDoors.Dat", e2e::SampleNodeFile("SFDoors.Dat")}});
+  NodeFiles before = e2e::ReadNodeDirectory(node);
+  e2e::KelvoRun run = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, check);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectLines(run.output, {
+                              "kelvo 0.0: the node in " + node,
+                              "DOOR.SYS: found as DOOR.SYS, CR LF line ends, 52 lines",
+                              "log-on count: 1000 (line 16 \"1000\", shown as \"1000\")",
+                              "ZAKELVO.CFG line 1: \"100\" gives 100",
+                              "intervals: minor 100, major 1000",
+                              "decision: 1000 is a major milestone: the screen is shown",
+                              "caller: \"Sample Caller\", a local session: no line is opened, 43 "
+                              "minutes left",
+                              "COM1: KELVO_COM1 unset: the device /dev/ttyS0",
+                              "result: a call on this node runs cleanly",
+                          });
+  EXPECT_EQ(run.output.find("problem:"), std::string::npos);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.files, before);
+  e2e::RemoveNodeDirectory(node);
+}
+
+// How the count and the intervals came about, each said in its own words.
+TEST(KelvoCheck, HowTheCountAndTheIntervalsCameAbout) {
+  struct Case {
+    std::string what, doorSys, config;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a mark and LF line ends",
+       "\xEF\xBB\xBF" + SampleDoorSys("\n", "500"),
+       "100\r\n1000\r\n",
+       {"DOOR.SYS: found as DOOR.SYS, LF line ends, 52 lines, a UTF-8 byte-order mark at its start",
+        "decision: 500 is a minor milestone: the screen is shown"}},
+      {"swapped",
+       SampleDoorSys("\r\n", "500"),
+       "500\r\n100\r\n",
+       {"ZAKELVO.CFG line 1: \"500\" gives 500", "ZAKELVO.CFG line 2: \"100\" gives 100",
+        "intervals: minor 100, major 500 (line 1 was larger than line 2: the two exchanged)",
+        "decision: 500 is a major milestone: the screen is shown"}},
+      {"no number, and 0",
+       SampleDoorSys("\r\n", "1234"),
+       "calls\r\n0\r\n",
+       {"ZAKELVO.CFG line 1: \"calls\" is no number: the default 100",
+        "ZAKELVO.CFG line 2: \"0\" gives 0 (0 never hits)",
+        "decision: 1234 is no milestone: the door ends at once, silently"}},
+      {"defaults",
+       SampleDoorSys("\r\n", "1000"),
+       "",
+       {"ZAKELVO.CFG: found as ZAKELVO.CFG, no line end, 0 lines",
+        "ZAKELVO.CFG line 1: not in the file: the default 100",
+        "ZAKELVO.CFG line 2: not in the file: the default 1000"}},
+      {"a mark before line 1",
+       SampleDoorSys("\r\n", "700"),
+       "\xEF\xBB\xBF"
+       "70\r\n700\r\n",
+       {"ZAKELVO.CFG line 1: \"\\xEF\\xBB\\xBF70\" is no number: the default 100",
+        "intervals: minor 100, major 700"}},
+      {"cut at 79",
+       SampleDoorSys("\r\n", "300"),
+       std::string(78, ' ') + "15\r\n1000\r\n",
+       {"ZAKELVO.CFG line 1: \"" + std::string(78, ' ') + "15\", cut at 79 characters, gives 1"}},
+      {"count no number",
+       SampleDoorSys("\r\n", "1 000"),
+       "",
+       {"log-on count: line 16 \"1 000\" is no number: counts as 100000",
+        "decision: 100000 is a major milestone: the screen is shown"}},
+      {"fifteen lines",
+       "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n",
+       "",
+       {"log-on count: DOOR.SYS has no line 16: counts as 100000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node =
+        e2e::MakeNodeDirectory({{"DOOR.SYS", c.doorSys},
+                                {"ZAKELVO.CFG", c.config},
+                                {"SFDoors.Dat", e2e::SampleNodeFile("SFDoors.Dat")}});
+    e2e::KelvoRun run = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, check);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectLines(run.output, c.lines);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// Each problem on its own line, exit status 1, and still nothing written:
+// not even the KELVOERR.LOG that the door's fatal report would append to.
+TEST(KelvoCheck, EachProblemOnItsOwnLine) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> drop;  // files left out of the remote node
+    e2e::Environment environment;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"no SFDoors.Dat",
+       {"SFDoors.Dat"},
+       {},
+       {"problem: SFDoors.Dat: ERROR 4: Unable to find SFDoors.Dat.  Check implementation or "
+        "notify Sysop. (the door's fatal report, recorded in KELVOERR.LOG)"}},
+      {"no DOOR.SYS",
+       {"DOOR.SYS"},
+       {{"KELVO_COM1", "fd:1"}},
+       {"problem: DOOR.SYS cannot be read: the door says \"Can not find DOOR.SYS.\" and ends with "
+        "exit status 1"}},
+      {"a line that does not open and a keyboard that is no terminal",
+       {},
+       {{"KELVO_COM1", "fd:77"}, {"KELVO_KEYBOARD", "/dev/null"}, {"KELVO_COM3", "tcp:x"}},
+       {"problem: KELVO_COM1=fd:77: Bad file descriptor",
+        "problem: KELVO_KEYBOARD=/dev/null: not a terminal: the SysOp's keys come from a terminal; "
+        "none for no keyboard",
+        "problem: KELVO_COM3=tcp:x: tcp: needs HOST:PORT"}},
+      {"door32 with no DOOR32.SYS",
+       {},
+       {{"KELVO_COM1", "door32"}},
+       {"problem: KELVO_COM1=door32: no DOOR32.SYS in NODE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    for (const std::string& name : c.drop) unlink((node + "/" + name).c_str());
+    NodeFiles before = e2e::ReadNodeDirectory(node);
+    e2e::KelvoRun run = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::vector<std::string> problems;
+    for (std::string problem : c.problems) {
+      if (size_t at = problem.find("NODE"); at != std::string::npos) problem.replace(at, 4, node);
+      problems.push_back(problem);
+    }
+    ExpectLines(run.output, problems);
+    ExpectLines(run.output, {"result: " + std::to_string(problems.size()) +
+                             (problems.size() == 1 ? " problem" : " problems") +
+                             ": a call on this node would not run cleanly"});
+    EXPECT_EQ(run.files, before) << "no file written";
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// The caller's line by DOOR32.SYS: said where it goes, opened and closed, and
+// not one byte sent on it.
+TEST(KelvoCheck, TheLineOpensAndNothingIsSent) {
+  std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::string fd = std::to_string(pair.doorEnd);
+  e2e::KelvoRun seed = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, {"--version"});
+  EXPECT_EQ(seed.output, "kelvo 0.0\n");
+  std::string door32 = "2\r\n" + fd + "\r\n";
+  {
+    FILE* file = fopen((node + "/door32.sys").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs(door32.c_str(), file);
+    fclose(file);
+  }
+  e2e::KelvoRun run = e2e::RunKelvo(node, {{"KELVO_COM1", "door32"}}, e2e::defaultRunLimit, check);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectLines(run.output,
+              {"COM1: KELVO_COM1=door32: the line DOOR32.SYS names, " + node +
+                   "/door32.sys (line 1 \"2\", line 2 \"" + fd + "\"): descriptor " + fd,
+               "line: COM1 opens (opened and closed at once, nothing sent)"});
+  char got[16];
+  EXPECT_EQ(recv(pair.callerEnd, got, sizeof got, MSG_DONTWAIT), -1) << "nothing was sent";
+  ASSERT_EQ(send(pair.doorEnd, "board", 5, 0), 5);
+  EXPECT_EQ(recv(pair.callerEnd, got, sizeof got, 0), 5) << "the board's socket is as it was";
+  close(pair.callerEnd);
+  close(pair.doorEnd);
+  e2e::RemoveNodeDirectory(node);
+}
+
+// --help says how; any other command line is the door's, as if there were none.
+TEST(KelvoCheck, HelpAndAnyOtherCommandLine) {
+  std::string empty = e2e::MakeNodeDirectory({});
+  e2e::KelvoRun help = e2e::RunKelvo(empty, {}, e2e::defaultRunLimit, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: kelvo [--check | --version | --help]\n"));
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{}, {"--bogus"}, {"--check", "--help"}, {"/6"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    e2e::KelvoRun run = e2e::RunKelvo(empty, {}, e2e::defaultRunLimit, arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Can not find DOOR.SYS.\r\n");
+  }
+  e2e::RemoveNodeDirectory(empty);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// KELVO_COM1=door32: the built kelvo takes its caller's line from the
+// DOOR32.SYS that the board wrote, for each way the boards hand it over: a
+// socket by descriptor, a serial line or pty by descriptor, standard input
+// and output (kind 0, and Mystic's handle on Unix), and a raw telnet socket.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using e2e::RemoteSession;
+
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Left open across exec, as a board leaves the caller's descriptor.
+void Inherit(int fd) {
+  fcntl(fd, F_SETFD, 0);
+}
+
+class Door32Lines : public ::testing::Test {
+ protected:
+  void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
+  void TearDown() override {
+    e2e::RemoveNodeDirectory(node);
+    e2e::RemoveNodeDirectory(elsewhere);
+  }
+
+  void ExpectScreenThenOneKeyEnds(RemoteSession& session, const std::string& key = "x") {
+    ASSERT_TRUE(session.WaitForPrompt()) << session.errors;
+    e2e::ExpectMilestoneScreen(session.screen, e2e::minorCount);
+    EXPECT_EQ(session.caller.find("Current Player"), std::string::npos);
+    session.CallerSends(key);
+    e2e::ProcessEnd end = session.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 0) << session.errors;
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+    EXPECT_EQ(session.errors, "");
+  }
+
+  std::string node;
+  std::string elsewhere;
+};
+
+// Synchronet's socket I/O: kind 2 and the descriptor of a socket that it
+// has already decoded; door32.sys in lower case with LF line ends. The board
+// still has its caller afterwards.
+TEST_F(Door32Lines, SocketByDescriptor) {
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  WriteFile(node + "/door32.sys", "2\n" + std::to_string(pair.doorEnd) + "\n38400\nSynchronet\n");
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}));
+  session.WatchCaller(pair.callerEnd);
+  ExpectScreenThenOneKeyEnds(session);
+  int caller = session.ReleaseCaller();
+  ASSERT_EQ(send(pair.doorEnd, "board", 5, 0), 5);
+  char got[8] = {};
+  EXPECT_EQ(recv(caller, got, sizeof got, 0), 5) << "the board's copy still reaches the caller";
+  close(caller);
+  close(pair.doorEnd);
+}
+
+// Kind 1, a serial line (here a pty) by descriptor, with DOOR32.SYS where
+// door32:PATH says, CR LF line ends.
+TEST_F(Door32Lines, SerialLineByDescriptorInAnotherDirectory) {
+  elsewhere = e2e::MakeNodeDirectory({});
+  e2e::PtyPair pty = e2e::OpenPty();
+  Inherit(pty.slave);
+  WriteFile(elsewhere + "/DOOR32.SYS", "1\r\n" + std::to_string(pty.slave) + "\r\n19200\r\n");
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32:" + elsewhere}}));
+  session.WatchCaller(pty.master);
+  ExpectScreenThenOneKeyEnds(session);
+  close(pty.slave);
+}
+
+// Kind 0 (Synchronet's and WWIV's standard I/O) and Mystic's handle on Unix
+// (1: standard output) both put the caller on standard input and output; the
+// console then goes nowhere.
+TEST_F(Door32Lines, StandardInputAndOutput) {
+  for (const char* text : {"0\n-1\n", "2\r\n1\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    WriteFile(node + "/DOOR32.SYS", text);
+    e2e::PtyPair pty = e2e::OpenPty();
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));
+    session.WatchCaller(pty.master);
+    ExpectScreenThenOneKeyEnds(session);
+    close(pty.slave);
+  }
+}
+
+// Magicka and Maximus hand over the raw client socket: with telnet:door32 the
+// client's negotiation is taken out and its telnet Enter (CR NUL) is the key.
+TEST_F(Door32Lines, RawTelnetSocketWithTelnetDoor32) {
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  WriteFile(node + "/door32.sys", "2\r\n" + std::to_string(pair.doorEnd) + "\r\n");
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "telnet:door32"}}));
+  session.WatchCaller(pair.callerEnd);
+  session.CallerSends(std::string("\xFF\xFD\x01\xFF\xFB\x18", 6));
+  ExpectScreenThenOneKeyEnds(session, std::string("\r\0", 2));
+  close(pair.doorEnd);
+}
+
+}  // namespace
