@@ -37,6 +37,10 @@ machine_of() {
 
 for arch in "${archs[@]}"; do
   machine_of "$arch" >/dev/null || { echo "release.sh: no such machine: $arch" >&2; exit 2; }
+  if [ "$arch" != "$native" ] && [ ! -f "cmake/toolchain-$arch.cmake" ]; then
+    echo "release.sh: no cross build for $arch on $native" >&2
+    exit 2
+  fi
 done
 # The tests' tools only for --test; a cross compiler for each foreign machine.
 deps=(--release)
