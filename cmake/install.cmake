@@ -3,7 +3,8 @@
 file(GLOB KELVO_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
 install(FILES ${KELVO_MAN_PAGES} DESTINATION share/man/man1)
 install(DIRECTORY examples/ DESTINATION share/doc/kelvo/examples USE_SOURCE_PERMISSIONS)
-install(FILES docs/bbs-integration.md DESTINATION share/doc/kelvo)
+# The recipes, and the picture they show of a utf8: screen.
+install(FILES docs/bbs-integration.md docs/utf8-light-terminal.png DESTINATION share/doc/kelvo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvo)

@@ -115,7 +115,9 @@ void CloseErrorLog() {
 }
 
 // The time is read before the date. The record goes to the log in one write,
-// so that the records of two nodes failing at the same moment never mix.
+// so that the records of two nodes failing at the same moment never mix; the
+// message reaches the console after it, so that a console that fails there
+// leaves a whole record rather than its first two lines.
 void WriteAbnormalEnd(const std::string& message) {
   DosTime time;
   DosGetTime(time);
@@ -127,6 +129,7 @@ void WriteAbnormalEnd(const std::string& message) {
             std::to_string(date.year) + ".\r\n";
   record += "ERROR " + std::to_string(reportCode) + "\r\n";
   record += message + "\r\n\r\n";
+  ConsoleFlush();  // a console that failed since the log was opened adds no record
   if (int status = DosWrite(errorLog, record.data(), record.size()); status != dosOk) {
     RunTimeError(status);
   }
@@ -166,6 +169,7 @@ void FatalError(FatalCode code, std::string_view text) {
   }
   reportCode = code;
   ConsoleWrite("\x1B[2J");
+  ConsoleFlush();  // the console keeps what it is given: a failure is known here
   OpenErrorLog();
   WriteBanner();
   ConsoleWriteLine("ERROR " + std::to_string(code));

@@ -12,7 +12,9 @@
 #                                     (scripts/release.sh)
 #   scripts/install-deps.sh --arch ARCH
 #                                     also Debian's cross compiler for ARCH
-#                                     (arm64, armhf, i386) and qemu-user, to
+#                                     (arm64, armhf, i386), ARCH's libtinfo
+#                                     (dpkg's multiarch: ARCH is added to
+#                                     dpkg's architectures) and qemu-user, to
 #                                     build for that machine and test there
 # Options add up: --build --bench is what bench/run.sh needs; --release and
 # --arch add to the others, or to the default.
@@ -21,6 +23,7 @@ set -euo pipefail
 # Each set is one line per purpose, so that a new tool is a line of its own.
 build_packages=(
   g++ cmake ninja-build pkg-config # compilers and the build
+  libncurses-dev                   # libtinfo: the SysOp's F9 and F10 from terminfo
 )
 test_packages=(
   libgtest-dev libgmock-dev     # the unit and end-to-end tests
@@ -28,6 +31,8 @@ test_packages=(
   faketime                      # time-outs of the real binary
   ansilove                      # kelvo-preview --png, the screen pictures
   groff                         # the manual pages render without warnings
+  ncurses-term                  # terminfo entries the key tests try (scoansi)
+  tmux telnet socat picocom     # real clients of the end-to-end tests
   clang libclang-rt-14-dev      # the fuzz targets (libFuzzer)
 )
 bench_packages=(
@@ -39,9 +44,11 @@ ci_packages=(
 release_packages=(
   file                          # each package's programs static and for its machine
 )
-# qemu-user's dynamically linked emulators, not qemu-user-static's: the
-# time-out tests preload libfaketime into them.
+# For each foreign machine, besides its compiler: its libtinfo, static in
+# the release, and qemu-user's dynamically linked emulators, not
+# qemu-user-static's, since the time-out tests preload libfaketime into them.
 cross_packages=(qemu-user)
+cross_libraries=(libncurses-dev)
 cross_compiler() {
   case "$1" in
     arm64) echo g++-aarch64-linux-gnu ;;
@@ -57,6 +64,7 @@ usage() {
   exit 2
 }
 packages=()
+foreign=()
 chosen=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -67,7 +75,10 @@ while [ $# -gt 0 ]; do
     --arch)
       [ $# -ge 2 ] || usage
       compiler="$(cross_compiler "$2")" || usage
-      packages+=("$compiler" "${cross_packages[@]}")
+      if [ "$2" != "$(dpkg --print-architecture)" ]; then
+        packages+=("$compiler" "${cross_packages[@]}" "${cross_libraries[@]/%/:$2}")
+        foreign+=("$2")
+      fi
       shift
       ;;
     *) usage ;;
@@ -86,6 +97,9 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+for arch in "${foreign[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+done
 # Another apt-get on the machine holds the lock for a while: wait for it.
 lock=(-o DPkg::Lock::Timeout=600)
 $sudo apt-get "${lock[@]}" update -qq

@@ -56,7 +56,7 @@ std::string ReadDropLine(uint8_t n) {
   if (int status = TextOpenRead(dropFile, dropFileName); status != dosOk) RunTimeError(status);
   std::string line;
   int error = dosOk;
-  for (uint8_t i = 1; i <= n; ++i) {
+  for (int i = 1; i <= n; ++i) {  // a byte's counter would never pass line 255
     if (int status = TextReadLine(dropFile, line, lineMax); status != dosOk) error = status;
   }
   if (error != dosOk) FatalError(fatalDropFileError, dropFileName);

@@ -68,6 +68,12 @@ std::string ExactPath(std::string_view name) {
   return path;
 }
 
+// A name that ends in "\" names a directory, which DOS never opens,
+// creates or deletes as a file.
+bool NamesNoFile(std::string_view name) {
+  return !name.empty() && (name.back() == '\\' || name.back() == '/');
+}
+
 // A file or a device (a log may go to /dev/null) takes writes; a named pipe
 // without a reader would hold the open forever.
 bool NotWritable(const struct stat& st) {
@@ -98,10 +104,13 @@ std::string FollowLinks(std::string path) {
 // case-insensitive match, which looks at each component.
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   pc::Step();
+  if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = ExactPath(name);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) {
-    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) return OpenError(path, errno);
+  bool exact = !path.empty() && stat(path.c_str(), &st) == 0;
+  if (!exact && !path.empty() && errno != ENOENT && errno != ENOTDIR) return OpenError(path, errno);
+  // A directory or a pipe of the name as written hides no file of another case.
+  if (!exact || !S_ISREG(st.st_mode)) {
     path = HostPathFor(name);
     if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
   }
@@ -120,6 +129,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
 
 int DosCreate(std::string_view name, DosHandle& handle) {
   pc::Step();
+  if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && (NotWritable(st) || IsReadOnly(st))) return dosAccessDenied;
@@ -133,6 +143,7 @@ int DosCreate(std::string_view name, DosHandle& handle) {
 
 int DosCreateNew(std::string_view name, DosHandle& handle) {
   pc::Step();
+  if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = FollowLinks(HostPathFor(name));
   // Written at its end, as DosOpenAppend's are: another node that finds the
   // file the moment it exists appends its record, which a write at offset 0
@@ -148,6 +159,7 @@ int DosCreateNew(std::string_view name, DosHandle& handle) {
 
 int DosOpenAppend(std::string_view name, DosHandle& handle) {
   pc::Step();
+  if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
@@ -168,6 +180,7 @@ int DosClose(DosHandle handle) {
 
 int DosDelete(std::string_view name) {
   pc::Step();
+  if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = HostPathFor(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);

@@ -2,6 +2,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <dirent.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -14,24 +15,46 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// The entry of dir whose name equals component but for case; component itself
-// when it matches exactly or nothing matches.
-std::string MatchComponent(const std::string& dir, const std::string& component) {
+// A component on the way is a directory; the last names a file. A link
+// counts as what it points to, so a drop file that the board links into the
+// node is found.
+bool IsWantedKind(const std::string& path, bool lastComponent) {
   struct stat st;
-  if (component == "." || component == ".." || lstat(Join(dir, component).c_str(), &st) == 0) {
+  if (stat(path.c_str(), &st) != 0) return false;
+  return lastComponent ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
+}
+
+// Keeps name in found when it comes before what found holds in byte order.
+void KeepFirst(std::string& found, const char* name) {
+  if (found.empty() || strcmp(name, found.c_str()) < 0) found = name;
+}
+
+// The entry of dir that stands for component: the name as written when it is
+// of the wanted kind, else, among the entries of the wanted kind equal to it
+// but for case, the first in byte order (upper case before lower case), so
+// that the choice never depends on the directory's order. With none of the
+// wanted kind, the first variant of any kind, so that DOS's error is the one
+// for what is there (a directory: access denied); the name as written when
+// nothing matches.
+std::string MatchComponent(const std::string& dir, const std::string& component,
+                           bool lastComponent) {
+  if (component == "." || component == ".." || IsWantedKind(Join(dir, component), lastComponent)) {
     return component;
   }
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return component;
-  std::string found = component;
+  std::string wanted, other;
   while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-      found = entry->d_name;
-      break;
+    if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
+    if (IsWantedKind(Join(dir, entry->d_name), lastComponent)) {
+      KeepFirst(wanted, entry->d_name);
+    } else {
+      KeepFirst(other, entry->d_name);
     }
   }
   closedir(d);
-  return found;
+  if (!wanted.empty()) return wanted;
+  return other.empty() ? component : other;
 }
 
 }  // namespace
@@ -46,7 +69,9 @@ std::string HostPathFor(std::string_view dosName) {
       component += c;
       continue;
     }
-    if (!component.empty()) path = Join(path, MatchComponent(path, component));
+    if (!component.empty()) {
+      path = Join(path, MatchComponent(path, component, i == dosName.size()));
+    }
     component.clear();
   }
   return path.empty() ? "." : path;

@@ -78,7 +78,11 @@ std::string ProgramPath() {
   return std::string(MachineProgramPath());
 }
 
+// The console keeps what the door writes until a flush, so a write that
+// failed may be known only here: it is still a run-time error, not the end
+// the door chose.
 void DosExit(int exitCode) {
+  ConsoleFlush();
   MachineExit(exitCode);
 }
 

@@ -58,6 +58,9 @@ void SetProgramPath(const std::string& dosPath);
 const std::string& Console();
 void ClearConsole();
 void FailConsoleWrites(bool fail);
+// The console takes every write and fails at each flush, as a buffered
+// console finds a failed write only when it writes.
+void FailConsoleAtFlush(bool fail);
 
 // Microseconds the BIOS wait service was asked for, in total.
 uint64_t WaitedMicroseconds();

@@ -18,6 +18,7 @@ struct ScriptedState {
   std::string directory;
   std::string console;
   bool failConsole = false;
+  bool failConsoleAtFlush = false;
   uint32_t ticks = 0;
   uint32_t ticksPerPoll = 0;
   uint64_t waitedMicroseconds = 0;
@@ -136,6 +137,9 @@ void ClearConsole() {
 void FailConsoleWrites(bool fail) {
   state.failConsole = fail;
 }
+void FailConsoleAtFlush(bool fail) {
+  state.failConsoleAtFlush = fail;
+}
 
 uint64_t WaitedMicroseconds() {
   return state.waitedMicroseconds;
@@ -165,7 +169,7 @@ bool MachineConsoleOut(std::string_view bytes) {
 }
 
 bool MachineConsoleFlush() {
-  return !state.failConsole;
+  return !state.failConsole && !state.failConsoleAtFlush;
 }
 
 void MachineReportError(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,23 @@ std::string OldRecords() {
   return records.substr(0, 4092) + "..\r\n";
 }
 
-enum LogFault : uint8_t { logInMissingDirectory, logReadOnly, logOnFullDisk };
+enum LogFault : uint8_t { logInMissingDirectory, logReadOnly, logOnFullDisk, logAtFileSizeLimit };
+
+// The board's "ulimit -f": set in this process for one run, which kelvo
+// inherits; the test writes no file meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    struct rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+
+ private:
+  struct rlimit before_ = {};
+};
 
 struct LogFaultCase {
   const char* what;
@@ -73,6 +90,7 @@ TEST(ErrorLogFaults, EndWithTheDosErrorAndKeepTheOlderRecords) {
       {"log a link into a missing directory", logInMissingDirectory, 3},
       {"read-only log, also for root", logReadOnly, 5},
       {"log on a full disk", logOnFullDisk, 101},
+      {"log at the board's file size limit", logAtFileSizeLimit, 101},
   };
   for (const LogFaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,9 +121,19 @@ TEST(ErrorLogFaults, EndWithTheDosErrorAndKeepTheOlderRecords) {
           ASSERT_EQ(symlink("/dev/full", log.c_str()), 0);
         }
         break;
+      case logAtFileSizeLimit:
+        break;
     }
 
-    e2e::KelvoRun run = e2e::RunKelvo(node);
+    e2e::KelvoRun run;
+    if (c.fault == logAtFileSizeLimit) {
+      {
+        FileSizeLimit limit(OldRecords().size());
+        run = e2e::RunKelvo(node);
+      }
+    } else {
+      run = e2e::RunKelvo(node);
+    }
 
     EXPECT_EQ(run.exitCode, c.exitCode);
     ASSERT_TRUE(run.output.starts_with("\x1b[2J")) << testing::PrintToString(run.output);
@@ -122,7 +150,8 @@ TEST(ErrorLogFaults, EndWithTheDosErrorAndKeepTheOlderRecords) {
         break;
       case logReadOnly:
       case logOnFullDisk:
-        if (disk.Mounted() || c.fault == logReadOnly) {
+      case logAtFileSizeLimit:
+        if (disk.Mounted() || c.fault != logOnFullDisk) {
           EXPECT_EQ(run.files["KELVOERR.LOG"], OldRecords());
         }
         break;

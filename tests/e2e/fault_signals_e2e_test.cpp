@@ -1,16 +1,17 @@
 // The board's signals in each phase of a remote call, with the built kelvo:
-// SIGTERM, SIGINT, SIGHUP and SIGPIPE while the session is set up (the fatal
-// report's pause), while the screen is drawn (the caller's line stalled) and
-// while the door waits for the key. SIGTERM and SIGINT end it in order;
-// SIGHUP is the carrier dropping and SIGPIPE a write to a line gone, neither a
-// death. The caller's line and the SysOp's keyboard, both ptys, get their
-// modes back every time.
+// SIGTERM, SIGINT, SIGHUP, SIGPIPE and every other whose default ends a
+// process, while the session is set up (the fatal report's pause), while the
+// screen is drawn (the caller's line stalled) and while the door waits for
+// the key. All but two end it in order, by that signal; SIGHUP is the carrier
+// dropping and SIGPIPE a write to a line gone, neither a death. The caller's
+// line and the SysOp's keyboard, both ptys, get their modes back every time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/fault_runs.h"
 #include "tests/e2e/pty_terminal.h"
@@ -95,9 +96,16 @@ struct CallerLine {
   }
 };
 
+// The board's own, and every other whose default ends a process: timers,
+// limits and the real-time ones (SIGSYS and SIGTRAP pass on as faults do).
+const std::vector<int> endingSignals = {
+    SIGTERM, SIGINT,  SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+    SIGPROF, SIGPOLL, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGRTMIN, SIGRTMAX,
+};
+
 TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
   for (Phase phase : {phaseSetup, phaseDrawing, phaseWaiting}) {
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+    for (int signalNumber : endingSignals) {
       SCOPED_TRACE(std::string(PhaseName(phase)) + ", " + strsignal(signalNumber));
       std::string node = e2e::MakeRemoteNode(e2e::majorCount);
       if (phase == phaseSetup) unlink((node + "/SFDoors.Dat").c_str());
@@ -117,8 +125,7 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
 
       EXPECT_FALSE(end.killed);
       switch (signalNumber) {
-        case SIGTERM:
-        case SIGINT:
+        default:
           EXPECT_EQ(end.exitCode, 128 + signalNumber);
           break;
         case SIGHUP:

@@ -150,7 +150,14 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
     // process group that a kill reaches whole.
     setsid();
     if (chdir(directory.c_str()) != 0) _exit(126);
-    if (dup2(inputFd, 0) < 0 || dup2(outputFd, 1) < 0 || dup2(errorFd, 2) < 0) _exit(126);
+    const int given[3] = {inputFd, outputFd, errorFd};
+    for (int fd = 0; fd < 3; ++fd) {
+      if (given[fd] == closedFd) {
+        close(fd);
+      } else if (dup2(given[fd], fd) < 0) {
+        _exit(126);
+      }
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -187,22 +194,36 @@ ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point
 
 KelvoRun RunKelvo(const std::string& directory, const Environment& environment,
                   std::chrono::seconds limit, const std::vector<std::string>& arguments) {
+  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0) ADD_FAILURE() << "cannot open /dev/null: " << strerror(errno);
+  KelvoRun run =
+      RunKelvoOn(directory, environment, input, capturedFd, capturedFd, limit, arguments);
+  if (input >= 0) close(input);
+  return run;
+}
+
+KelvoRun RunKelvoOn(const std::string& directory, const Environment& environment, int inputFd,
+                    int outputFd, int errorFd, std::chrono::seconds limit,
+                    const std::vector<std::string>& arguments) {
   KelvoRun run;
   auto deadline = std::chrono::steady_clock::now() + limit;
-  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int output[2], errors[2];
-  if (input < 0 || pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) {
+  int output[2] = {-1, -1}, errors[2] = {-1, -1};
+  if ((outputFd == capturedFd && pipe2(output, O_CLOEXEC) != 0) ||
+      (errorFd == capturedFd && pipe2(errors, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "cannot make the standard files: " << strerror(errno);
     return run;
   }
-  StartedKelvo kelvo = StartKelvo(directory, environment, input, output[1], errors[1], arguments);
-  close(input);
-  close(output[1]);
-  close(errors[1]);
+  StartedKelvo kelvo =
+      StartKelvo(directory, environment, inputFd, outputFd == capturedFd ? output[1] : outputFd,
+                 errorFd == capturedFd ? errors[1] : errorFd, arguments);
+  for (int fd : {output[1], errors[1]}) {
+    if (fd >= 0) close(fd);
+  }
   CollectOutput(output[0], errors[0], deadline, run);
   ProcessEnd end = WaitForEnd(kelvo, deadline);
-  close(output[0]);
-  close(errors[0]);
+  for (int fd : {output[0], errors[0]}) {
+    if (fd >= 0) close(fd);
+  }
   run.exitCode = end.exitCode;
   run.killed = end.killed;
   EXPECT_FALSE(run.killed) << "kelvo outran " << limit.count() << " s and was killed";

@@ -35,9 +35,14 @@ std::string SampleNodeFile(const std::string& name);
 // a static release binary would ignore; otherwise the built kelvo itself.
 std::string KelvoProgram(const Environment& environment);
 
+// What a standard descriptor of kelvo's may be instead of one of the test's:
+// left closed (a board's ">&-"), or a pipe whose bytes the run captures.
+constexpr int closedFd = -1;
+constexpr int capturedFd = -2;
+
 // kelvo started, in a session of its own, in directory with the given
-// descriptors as its standard input, output and error. Fails the test and
-// gives pid -1 when it cannot start.
+// descriptors (or closedFd) as its standard input, output and error. Fails
+// the test and gives pid -1 when it cannot start.
 struct StartedKelvo {
   pid_t pid = -1;
   int pidFd = -1;  // readable once kelvo has ended
@@ -66,5 +71,10 @@ struct KelvoRun {
 KelvoRun RunKelvo(const std::string& directory, const Environment& environment = {},
                   std::chrono::seconds limit = defaultRunLimit,
                   const std::vector<std::string>& arguments = {});
+// The same with each standard descriptor given: one of the test's, closedFd
+// or capturedFd.
+KelvoRun RunKelvoOn(const std::string& directory, const Environment& environment, int inputFd,
+                    int outputFd, int errorFd, std::chrono::seconds limit = defaultRunLimit,
+                    const std::vector<std::string>& arguments = {});
 
 }  // namespace e2e

@@ -98,6 +98,8 @@ TEST_F(LocalSessionTest, F10ShowsTheNoticeAndEnds) {
   EXPECT_EQ(terminal.RowText(1), "The SysOp has terminated this program.") << terminal.ScreenText();
   EXPECT_EQ(terminal.RowText(2), "Please standby as control returns to the BBS.");
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(terminal.RowText(row), "") << "row " << row;
+  EXPECT_EQ(terminal.CursorRow(), 3) << "the shell's prompt starts a line of its own";
+  EXPECT_EQ(terminal.CursorColumn(), 1);
   ExpectModesAsBefore();
 }
 
@@ -120,6 +122,7 @@ TEST_F(LocalSessionTest, F9ShowsTheBurstAndEnds) {
   }
   EXPECT_GE(characters, 8) << testing::PrintToString(output.substr(burst));
   EXPECT_LE(characters, 22) << testing::PrintToString(output.substr(burst));
+  EXPECT_EQ(output.substr(bell), "\a\x1B[49m\r\n") << "the shell's prompt starts a line of its own";
   ExpectModesAsBefore();
 }
 
@@ -178,6 +181,69 @@ TEST_F(LocalSessionTest, NoMilestonePrintsNothing) {
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(terminal.Output(), "");
   ExpectModesAsBefore();
+}
+
+// A SysOp's terminal whose own colours are black on white, as xterm's are:
+// the screen is black and every text on it bright white, as on a PC, not
+// white on white; at the end the terminal has its own background back.
+TEST_F(LocalSessionTest, LightBackgroundTerminalShowsEveryText) {
+  terminal.UseLightBackground();
+  ASSERT_TRUE(StartAtPrompt());
+  for (int row : {2, 8, 9, 10, 15, 23, 24}) {
+    for (int column = 1; column <= PtyTerminal::columns; ++column) {
+      ASSERT_EQ(terminal.BackgroundAt(row, column), 0)
+          << "row " << row << " column " << column << "\n"
+          << testing::PrintToString(terminal.Output());
+    }
+  }
+  for (int row : {8, 9, 10, 23}) {
+    for (int column = 1; column <= 20; ++column) {
+      ASSERT_EQ(terminal.ForegroundAt(row, column), 7) << "row " << row << " column " << column;
+    }
+  }
+  terminal.Type("x");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+  EXPECT_TRUE(terminal.Output().ends_with("continue. \r\n\x1B[00;36;40m\x1B[49m"))
+      << testing::PrintToString(terminal.Output());
+}
+
+// F9 and F10 as the terminfo entry for TERM gives them, besides the forms
+// xterm and its kin send; with Shift or Alt they are other keys.
+TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
+  struct Case {
+    std::string term, typed;
+    const char* shown;  // on row 1 at the end: F10's notice, or nothing
+  } cases[] = {
+      {"vt100", "\x1BOx", "The SysOp has terminated this program."},
+      {"scoansi", "\x1B[V", "The SysOp has terminated this program."},
+      {"linux", "\x1B[21~", "The SysOp has terminated this program."},
+      {"vt100", "\x1B[21~", "The SysOp has terminated this program."},
+      {"xterm", "\x1B[21;2~\x1B\x1B[21~\x1B[20;5~x", ""},
+      {"scoansi", "\x1B[X\x1B[Wx", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term + " " + testing::PrintToString(c.typed));
+    PtyTerminal run;
+    std::string directory = SampleNode();
+    ASSERT_TRUE(run.Start(directory, {{"LANG", utf8Locale}, {"TERM", c.term}}));
+    ASSERT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
+    run.Type(c.typed);
+    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), std::string(c.shown) != "")
+        << run.ScreenText();
+    e2e::RemoveNodeDirectory(directory);
+  }
+}
+
+// vt100's F9 is the keypad's 7 in the built-in forms: the entry wins.
+TEST_F(LocalSessionTest, F9OfAVt100) {
+  node = SampleNode();
+  ASSERT_TRUE(terminal.Start(node, {{"LANG", utf8Locale}, {"TERM", "vt100"}}));
+  ASSERT_TRUE(terminal.WaitUntil(PromptShown)) << terminal.ScreenText();
+  terminal.Type("\x1BOw");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+  EXPECT_TRUE(terminal.Output().ends_with("\a\x1B[49m\r\n"))
+      << testing::PrintToString(terminal.Output());
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 // The test's environment without its KELVO_ and locale settings, then the
 // run's own.
 std::vector<std::string> PtyEnvironment(const Environment& environment) {
+  bool termGiven = false;
+  for (const auto& entry : environment) termGiven = termGiven || entry.first == "TERM";
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (strncmp(*entry, "KELVO_", 6) == 0 || strncmp(*entry, "LC_", 3) == 0 ||
@@ -38,7 +40,7 @@ std::vector<std::string> PtyEnvironment(const Environment& environment) {
     }
     entries.emplace_back(*entry);
   }
-  entries.emplace_back("TERM=xterm");
+  if (!termGiven) entries.emplace_back("TERM=xterm");
   for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
   return entries;
 }
@@ -56,6 +58,14 @@ PtyTerminal::~PtyTerminal() {
   if (kelvo.pid > 0) e2e::WaitForEnd(kelvo, std::chrono::steady_clock::now());  // kills it
   if (master >= 0) close(master);
   vterm_free(terminal);
+}
+
+void PtyTerminal::UseLightBackground() {
+  VTermColor black, white;
+  vterm_color_rgb(&black, 0, 0, 0);
+  vterm_color_rgb(&white, 255, 255, 255);
+  vterm_state_set_default_colors(vterm_obtain_state(terminal), &black, &white);
+  vterm_screen_reset(screen, 1);
 }
 
 bool PtyTerminal::Start(const std::string& directory, const Environment& environment) {
@@ -153,6 +163,41 @@ bool PtyTerminal::BlinksAt(int row, int column) const {
   VTermScreenCell cell;
   VTermPos position = {row - 1, column - 1};
   return vterm_screen_get_cell(screen, position, &cell) && cell.attrs.blink;
+}
+
+namespace {
+
+int IndexedColour(const VTermColor& colour, bool isDefault) {
+  if (isDefault || !VTERM_COLOR_IS_INDEXED(&colour)) return -1;
+  return colour.indexed.idx;
+}
+
+}  // namespace
+
+int PtyTerminal::ForegroundAt(int row, int column) const {
+  VTermScreenCell cell = {};
+  VTermPos position = {row - 1, column - 1};
+  vterm_screen_get_cell(screen, position, &cell);
+  return IndexedColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+
+int PtyTerminal::BackgroundAt(int row, int column) const {
+  VTermScreenCell cell = {};
+  VTermPos position = {row - 1, column - 1};
+  vterm_screen_get_cell(screen, position, &cell);
+  return IndexedColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
+
+int PtyTerminal::CursorRow() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal), &position);
+  return position.row + 1;
+}
+
+int PtyTerminal::CursorColumn() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal), &position);
+  return position.col + 1;
 }
 
 std::string PtyTerminal::RowText(int row) const {

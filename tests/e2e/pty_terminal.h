@@ -25,7 +25,11 @@ class PtyTerminal {
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-  // Starts kelvo in directory on a fresh pty in its default (cooked) modes.
+  // A terminal whose own colours are black on white, as xterm's are.
+  void UseLightBackground();
+
+  // Starts kelvo in directory on a fresh pty in its default (cooked) modes,
+  // with TERM=xterm unless environment gives TERM.
   // Fails the test and returns false when it cannot.
   bool Start(const std::string& directory, const Environment& environment);
 
@@ -48,6 +52,11 @@ class PtyTerminal {
   std::string RowText(int row) const;
   uint32_t CharacterAt(int row, int column) const;
   bool BlinksAt(int row, int column) const;
+  // ANSI colour 0-7 (8-15 bright), -1 for the terminal's own.
+  int ForegroundAt(int row, int column) const;
+  int BackgroundAt(int row, int column) const;
+  int CursorRow() const;  // 1-based
+  int CursorColumn() const;
   // Every row, one line each: for failure messages.
   std::string ScreenText() const;
 

@@ -105,12 +105,25 @@ CallerScreen::~CallerScreen() {
 
 // The door sends escape sequences in ASCII and text in the PC's character
 // set, so every byte of 80h or above is a character.
+void CallerScreen::UseUtf8OnLightBackground() {
+  utf8 = true;
+  VTermColor black, white;
+  vterm_color_rgb(&black, 0, 0, 0);
+  vterm_color_rgb(&white, 255, 255, 255);
+  vterm_state_set_default_colors(vterm_obtain_state(terminal), &black, &white);
+  vterm_screen_reset(screen, 1);
+}
+
 void CallerScreen::Feed(std::string_view bytes) {
-  std::string utf8;
+  if (utf8) {
+    vterm_input_write(terminal, bytes.data(), bytes.size());
+    return;
+  }
+  std::string cells;
   for (char c : bytes)
-    AppendUtf8(utf8, static_cast<uint8_t>(c) < 0x80 ? static_cast<uint8_t>(c)
-                                                    : Cp437Cell(static_cast<uint8_t>(c)));
-  vterm_input_write(terminal, utf8.data(), utf8.size());
+    AppendUtf8(cells, static_cast<uint8_t>(c) < 0x80 ? static_cast<uint8_t>(c)
+                                                     : Cp437Cell(static_cast<uint8_t>(c)));
+  vterm_input_write(terminal, cells.data(), cells.size());
 }
 
 VTermScreenCell CallerScreen::Cell(int row, int column) const {
@@ -138,6 +151,12 @@ int CallerScreen::ForegroundAt(int row, int column) const {
   VTermScreenCell cell = Cell(row, column);
   if (!VTERM_COLOR_IS_INDEXED(&cell.fg) || VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
   return cell.fg.indexed.idx;
+}
+
+int CallerScreen::BackgroundAt(int row, int column) const {
+  VTermScreenCell cell = Cell(row, column);
+  if (!VTERM_COLOR_IS_INDEXED(&cell.bg) || VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
+  return cell.bg.indexed.idx;
 }
 
 bool CallerScreen::BoldAt(int row, int column) const {

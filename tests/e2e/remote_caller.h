@@ -43,6 +43,10 @@ class CallerScreen {
   CallerScreen(const CallerScreen&) = delete;
   CallerScreen& operator=(const CallerScreen&) = delete;
 
+  // From now on the terminal takes UTF-8, as a utf8: line sends it, and its
+  // own colours are black on white.
+  void UseUtf8OnLightBackground();
+
   void Feed(std::string_view bytes);
 
   // Rows and columns are 1-based. RowText gives the row as the bytes that
@@ -50,6 +54,7 @@ class CallerScreen {
   std::string RowText(int row) const;
   uint32_t CharacterAt(int row, int column) const;
   int ForegroundAt(int row, int column) const;  // ANSI colour 0-7, -1 for the default
+  int BackgroundAt(int row, int column) const;
   bool BoldAt(int row, int column) const;
   bool BlinksAt(int row, int column) const;
   std::string ScreenText() const;  // every row, for failure messages
@@ -59,6 +64,7 @@ class CallerScreen {
 
   VTerm* terminal = nullptr;
   VTermScreen* screen = nullptr;
+  bool utf8 = false;
 };
 
 // The milestone screen as the caller sees it, for count: the bars on rows 1,

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/remote_caller.h"
@@ -166,6 +168,100 @@ TEST_F(RemoteEnds, F9AndF10OnAnInheritedSocket) {
     close(pair.doorEnd);
     close(keyboard.master);
     close(keyboard.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// KELVO_HANGUP_FILE naming what is no regular file: a FIFO, a directory or a
+// link there when the line opens is refused before anything is drawn; a FIFO
+// made there after that, which nobody reads, does not hold F9's end, and the
+// SysOp is told.
+TEST_F(RemoteEnds, HangupFileThatIsNoRegularFile) {
+  enum What : uint8_t { fifo, directory, link };
+  struct Case {
+    What what;
+    bool beforeTheLine;
+    const char* reason;
+  } cases[] = {
+      {fifo, true, "not a regular file"},
+      {directory, true, "not a regular file"},
+      {link, true, "a symbolic link, not a regular file"},
+      {fifo, false, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.what) + (c.beforeTheLine ? " before the line opens" : " at F9"));
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    std::string path = node + "/hangup.now";
+    auto make = [&] {
+      switch (c.what) {
+        case fifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+          break;
+        case directory:
+          ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+          break;
+        case link:
+          ASSERT_EQ(symlink((node + "/elsewhere").c_str(), path.c_str()), 0);
+          break;
+      }
+    };
+    if (c.beforeTheLine) make();
+    e2e::PtyPair keyboard = e2e::OpenPty();
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    e2e::Environment environment = {{"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)},
+                                    {"KELVO_KEYBOARD", keyboard.slavePath},
+                                    {"KELVO_HANGUP_FILE", "hangup.now"}};
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(pair.callerEnd);
+    std::string message = "KELVO_HANGUP_FILE=hangup.now: " + std::string(c.reason);
+    if (c.beforeTheLine) {
+      EXPECT_EQ(session.WaitForEnd().exitCode, 5);
+      EXPECT_TRUE(session.console.starts_with(message + "\r\n"))
+          << testing::PrintToString(session.console);
+      EXPECT_EQ(session.caller, "");
+    } else {
+      ASSERT_TRUE(session.WaitForPrompt());
+      make();
+      ASSERT_EQ(write(keyboard.master, f9, 5), 5);
+      e2e::ProcessEnd end = session.WaitForEnd();
+      EXPECT_FALSE(end.killed);
+      EXPECT_EQ(end.exitCode, 0);
+      EXPECT_TRUE(session.errors.starts_with(message)) << testing::PrintToString(session.errors);
+    }
+    EXPECT_FALSE(std::filesystem::exists(node + "/elsewhere"));
+    for (int fd : {pair.doorEnd, keyboard.master, keyboard.slave}) close(fd);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// A listener that takes the connection and resets it at once (a bridge whose
+// caller left in that moment) is one event with one end, run after run: the
+// line opened and the carrier was lost, as for a caller who leaves a moment
+// later; never a line that could not be opened.
+TEST_F(RemoteEnds, ListenerThatResetsAtOnceIsACarrierLost) {
+  for (int run = 0; run < 30; ++run) {
+    SCOPED_TRACE(run);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    uint16_t port = 0;
+    int listener = e2e::ListenTcp(port);
+    std::thread resetter([listener] {
+      int taken = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (taken < 0) return;
+      struct linger reset = {1, 0};
+      setsockopt(taken, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      close(taken);
+    });
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)}}));
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    EXPECT_TRUE(session.console.ends_with(carrierDropped))
+        << testing::PrintToString(session.console);
+    shutdown(listener, SHUT_RDWR);  // wakes the accept if kelvo never came
+    resetter.join();
+    close(listener);
     e2e::RemoveNodeDirectory(node);
   }
   node.clear();

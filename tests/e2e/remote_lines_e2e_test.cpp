@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/host/console/plain/cp437.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/remote_caller.h"
 
@@ -174,6 +175,121 @@ TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
   EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
   EXPECT_EQ(session.console.find("Program timeout."), std::string::npos);
   close(listener);
+}
+
+// A socket passed as a plain descriptor that carries telnet after all: the
+// board negotiated and its client's answers are still on their way. They
+// are taken out, the line is a telnet line from then on (the FFh in the
+// board's name is sent twice, a telnet Enter is one key), and the console
+// says so at the end.
+TEST_F(RemoteLines, UnmarkedSocketTurnsTelnetAtTheClientsAnswers) {
+  node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board\xFF");
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  const char answerBytes[] = "\xFF\xFC\x01\xFF\xFB\x03\xFF\xFB\x18\xFF\xFA\x18\x00VT100\xFF\xF0";
+  std::string answers(answerBytes, sizeof answerBytes - 1);
+  ASSERT_EQ(send(pair.callerEnd, answers.data(), answers.size(), 0),
+            static_cast<ssize_t>(answers.size()));
+  std::string setting = "fd:" + std::to_string(pair.doorEnd);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", setting}}));
+  close(pair.doorEnd);
+  session.WatchCaller(pair.callerEnd);
+  ASSERT_TRUE(session.WaitForPrompt());
+  EXPECT_NE(session.caller.find("the Sample Board\xFF\xFF 500 times."), std::string::npos)
+      << testing::PrintToString(session.caller);
+  session.CallerSends(std::string("\r\0", 2));
+  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+  EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+  std::string note = "KELVO_COM1=" + setting +
+                     ": the caller's line is a telnet connection; KELVO_COM1=telnet:" + setting +
+                     " says so from the start\r\n";
+  EXPECT_TRUE(session.console.ends_with("\x1B[00;36m" + note))
+      << testing::PrintToString(session.console);
+}
+
+// utf8: for a caller on a UTF-8 terminal whose own colours are black on
+// white: the bars are full blocks, no byte of the PC's character set reaches
+// the line, the screen is black and every text on it bright white, and the
+// key ends the door as ever.
+TEST_F(RemoteLines, Utf8CallerOnALightTerminalSeesEveryText) {
+  node = e2e::MakeRemoteNode(e2e::majorCount, "the Sample Board\xFF");
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  RemoteSession session;
+  session.screen.UseUtf8OnLightBackground();
+  ASSERT_TRUE(
+      session.Start(node, {{"KELVO_COM1", "utf8:telnet:fd:" + std::to_string(pair.doorEnd)}}));
+  close(pair.doorEnd);
+  session.WatchCaller(pair.callerEnd);
+  ASSERT_TRUE(session.WaitUntil(
+      [&] { return session.caller.find("Any key to continue. ") != std::string::npos; }));
+  const e2e::CallerScreen& screen = session.screen;
+  struct Bar {
+    int row, colour;
+  } bars[] = {{1, 1}, {3, 7}, {5, 4}, {18, 4}, {20, 7}, {22, 1}};
+  for (const Bar& bar : bars) {
+    for (int column : {3, 40, 77}) {
+      SCOPED_TRACE("row " + std::to_string(bar.row) + " column " + std::to_string(column));
+      EXPECT_EQ(screen.CharacterAt(bar.row, column), 0x2588u);
+      EXPECT_EQ(screen.ForegroundAt(bar.row, column), bar.colour);
+      EXPECT_EQ(screen.BackgroundAt(bar.row, column), 0);
+      EXPECT_TRUE(screen.BlinksAt(bar.row, column));
+    }
+  }
+  struct Text {
+    int row;
+    std::string text;
+  } texts[] = {{8, "    Sample Caller:"},
+               {9, "    You have logged on to the Sample Board\u00A0 1000 times."},
+               {10, "    You are one of the major users."},
+               {23, "Any key to continue."}};
+  for (const Text& text : texts) {
+    SCOPED_TRACE("row " + std::to_string(text.row));
+    std::string shown;
+    for (int column = 1; column <= e2e::CallerScreen::columns; ++column) {
+      uint32_t c = screen.CharacterAt(text.row, column);
+      AppendUtf8(shown, c == 0 ? ' ' : c);
+    }
+    EXPECT_EQ(shown.erase(shown.find_last_not_of(' ') + 1), text.text);
+    for (int column = 1; column <= e2e::CallerScreen::columns; ++column) {
+      ASSERT_EQ(screen.BackgroundAt(text.row, column), 0) << "column " << column;
+      if (column > 18) continue;  // the shortest text
+      EXPECT_EQ(screen.ForegroundAt(text.row, column), 7) << "column " << column;
+      EXPECT_TRUE(screen.BoldAt(text.row, column)) << "column " << column;
+    }
+  }
+  EXPECT_EQ(session.caller.find("\xDB\xDB"), std::string::npos) << "PC bytes on the line";
+  EXPECT_EQ(session.caller.find('\xFF'), std::string::npos) << "PC bytes on the line";
+  session.CallerSends("x");
+  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+  EXPECT_TRUE(session.caller.starts_with("\x1B[37;40m\x1B[1;1H\x1B[2J"));
+  EXPECT_TRUE(session.caller.ends_with("Any key to continue. \r\n\x1B[00;36;40m"))
+      << testing::PrintToString(session.caller);
+}
+
+// KELVO_CONSOLE=utf8:PATH: a FIFO followed in a UTF-8 terminal gets the
+// mirror as such a terminal is given it, the PC's colours and a home after
+// the clear included, and the terminal's own background back at the end.
+TEST_F(RemoteLines, Utf8ConsoleForTailInAUtf8Terminal) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::string fifo = node + "/console.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int console = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(console, 0);
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)},
+                                   {"KELVO_CONSOLE", "utf8:" + fifo}}));
+  close(pair.doorEnd);
+  session.WatchCaller(pair.callerEnd);
+  session.WatchConsole(console);
+  ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+  ASSERT_TRUE(session.WaitUntil([&] { return session.console.ends_with("\x1B[49m"); }))
+      << testing::PrintToString(session.console);
+  EXPECT_TRUE(session.console.starts_with("\x1B[37;40m\x1B[1;1H\x1B[2J\x1B[H"))
+      << testing::PrintToString(session.console.substr(0, 40));
+  EXPECT_NE(session.console.find("  \u2588\u2588\u2588"), std::string::npos);
+  EXPECT_EQ(session.console.find('\xDB'), std::string::npos);
+  EXPECT_TRUE(session.console.ends_with("continue. \r\n\x1B[00;36;40m\x1B[49m"));
 }
 
 }  // namespace

@@ -291,6 +291,19 @@ TEST_F(AnnouncerTest, WholeFlowEnds) {
   }
 }
 
+// A console that keeps what it is given and fails when it writes: the
+// missing file's message is a write that failed, run-time error 101, not the
+// end with exit code 1.
+TEST_F(AnnouncerTest, MissingFileOnAConsoleThatFailsIsError101) {
+  for (bool configMissing : {false, true}) {
+    scripted::Reset();
+    announcer = AnnouncerState{};
+    if (configMissing) scripted::WriteFile("DOOR.SYS", DoorSys("1234"));
+    scripted::FailConsoleAtFlush(true);
+    EXPECT_EQ(scripted::Run(RunAnnouncer), 101) << configMissing;
+  }
+}
+
 TEST_F(AnnouncerTest, MilestoneEndsInTheScreen) {
   scripted::SetTicksPerPoll(1);
   scripted::WriteFile("DOOR.SYS", DoorSys("500"));

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
@@ -120,7 +122,7 @@ TEST(DosFiles, OpenFindsNamesAndRefusesWhatDosRefuses) {
       {"Node1\\DOOR.SYS", dosReadOnly, "drop"},
       {"NODE1\\door.sys", dosReadOnly, "drop"},
       {"node1/Door.Sys", dosReadOnly, "drop"},
-      {"Node1\\DOOR.SYS\\", dosReadOnly, "drop"},
+      {"Node1\\DOOR.SYS\\", dosReadOnly, "error 3"},  // the name of a directory
       {"MISSING.DAT", dosReadOnly, "error 2"},
       {"Node1\\MISSING.DAT", dosReadOnly, "error 2"},
       {"NoDir\\DOOR.SYS", dosReadOnly, "error 3"},
@@ -135,6 +137,53 @@ TEST(DosFiles, OpenFindsNamesAndRefusesWhatDosRefuses) {
     EXPECT_EQ(Opened(c.name, c.access), c.result) << c.name << " access " << int(c.access);
   }
   EXPECT_EQ(scripted::ReadFile("LOCKED.LOG"), "kept");
+}
+
+// Which of the names that differ only in case a DOS name opens: only a
+// regular file (or a link to one) counts, the name as written first, then the
+// first in byte order, whatever order the directory lists them in. Each node
+// is made in both orders of creation.
+TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
+  struct Entry {
+    const char* name;
+    const char* content;  // nullptr: a directory
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* opened;  // what DosOpen("DOOR.SYS") reads, or its error
+  } cases[] = {
+      {"a directory beside the file", {{"Door.Sys", nullptr}, {"door.sys", "file"}}, "file"},
+      {"a directory as written", {{"DOOR.SYS", nullptr}, {"door.sys", "file"}}, "file"},
+      {"a pipe beside the file", {{"Door.Sys", ""}, {"door.sys", "file"}}, "file"},
+      {"two files", {{"door.sys", "lowr"}, {"Door.Sys", "mixd"}}, "mixd"},
+      {"the name as written", {{"door.sys", "lowr"}, {"DOOR.SYS", "exct"}}, "exct"},
+      {"a directory alone", {{"Door.Sys", nullptr}}, "error 5"},
+  };
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (reversed ? ", made the other way round" : ""));
+      scripted::Reset();
+      std::vector<Entry> entries = c.entries;
+      if (reversed) std::reverse(entries.begin(), entries.end());
+      for (const Entry& entry : entries) {
+        if (entry.content == nullptr) {
+          fs::create_directory(entry.name);
+        } else if (*entry.content == '\0') {
+          ASSERT_EQ(mkfifo(entry.name, 0644), 0);
+        } else {
+          scripted::WriteFile(entry.name, entry.content);
+        }
+      }
+      EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), c.opened);
+    }
+  }
+  // A directory on the way counts only as a directory.
+  scripted::Reset();
+  scripted::WriteFile("NODE1", "a file");
+  fs::create_directory("node1");
+  scripted::WriteFile("node1/DOOR.SYS", "drop");
+  EXPECT_EQ(Opened("Node1\\DOOR.SYS", dosReadOnly), "drop");
 }
 
 }  // namespace

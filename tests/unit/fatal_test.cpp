@@ -187,10 +187,28 @@ TEST_F(FatalTest, FullDiskEndsWithError101AfterTheErrorLine) {
   EXPECT_EQ(console.find("Now returning to BBS."), std::string::npos);
 }
 
+// At once, or only when the console writes what it was given (the host's
+// console keeps the door's writes until a flush): either way the report ends
+// with 101 before it touches the log, which is neither created nor added to.
 TEST_F(FatalTest, ConsoleThatCannotBeWrittenEndsWithError101) {
-  scripted::FailConsoleWrites(true);
-  EXPECT_EQ(Report(4, "SFDoors.Dat"), 101);
-  EXPECT_FALSE(scripted::FileIsThere("KELVOERR.LOG"));
+  for (bool atFlush : {false, true}) {
+    for (bool logThere : {false, true}) {
+      SCOPED_TRACE(std::string(atFlush ? "failing at the flush" : "failing at once") +
+                   (logThere ? ", an older log" : ""));
+      SetUp();
+      if (logThere) scripted::WriteFile("KELVOERR.LOG", Record("5", "older"));
+      if (atFlush) {
+        scripted::FailConsoleAtFlush(true);
+      } else {
+        scripted::FailConsoleWrites(true);
+      }
+      EXPECT_EQ(Report(4, "SFDoors.Dat"), 101);
+      EXPECT_EQ(scripted::FileIsThere("KELVOERR.LOG"), logThere);
+      if (logThere) {
+        EXPECT_EQ(scripted::ReadFile("KELVOERR.LOG"), Record("5", "older"));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -102,11 +102,19 @@ const KeyCase keyCaseTable[] = {
     {"\x1BOp", {{'0', 0x52}}},
     {"\x1BOy", {{'9', 0x49}}},
     {"\x1BOk", {{'+', 0x4E}}},
-    // Esc: alone, before a key, twice, before a sequence.
+    // Esc: alone, before a key, twice, three times.
     {"\x1B", {{0x1B, 0x01}}},
     {"\x1Bx", {{0x1B, 0x01}, {'x', 0x2D}}},
     {"\x1B\x1B", {{0x1B, 0x01}, {0x1B, 0x01}}},
-    {"\x1B\x1B[A", {{0x1B, 0x01}, {0, 0x48}}},
+    {"\x1B\x1Bx", {{0x1B, 0x01}, {0x1B, 0x01}, {'x', 0x2D}}},
+    {"\x1B\x1B\x1B", {{0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}}},
+    // A key with Alt, as ESC before its sequence, is none of the PC's keys
+    // the table knows (Alt-F9 and Alt-F10 have scan codes of their own).
+    {"\x1B\x1B[20~q", {{'q', 0x10}}},
+    {"\x1B\x1B[21~q", {{'q', 0x10}}},
+    {"\x1B\x1B[A", {}},
+    // F9 and F10 with Shift, Ctrl or Alt in xterm's and rxvt's forms.
+    {"\x1B[20;2~\x1B[21;5~\x1B[21;3~\x1B[20^\x1B[21@q", {{'q', 0x10}}},
     // Sequences the table does not know are dropped whole.
     {"\x1B[1;2Pq", {{'q', 0x10}}},
     {"\x1B[23~q", {{'q', 0x10}}},
@@ -204,6 +212,60 @@ TEST(HostKeyDecoder, Utf8CharactersBecomePcCharacters) {
     decoder.utf8 = c.utf8;
     EXPECT_EQ(Describe(DecodeAll(decoder, c.bytes, 0)), c.keys) << Printable(c.bytes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The SysOp's terminal's own F9 and F10, as its terminfo entry gives them,
+// go before the table: a VT100's keypad forms and an SCO console's letters.
+TEST(HostKeyDecoder, TheTerminalsOwnF9AndF10) {
+  struct Case {
+    const char* terminal;
+    std::string f9, f10;
+    std::string typed;
+    std::vector<PcKey> keys;
+  } cases[] = {
+      {"xterm",
+       "\x1B[20~",
+       "\x1B[21~",
+       "\x1B[20~\x1B[21~\x1BOw",
+       {{0, 0x43}, {0, 0x44}, {'7', 0x47}}},
+      {"vt100",
+       "\x1BOw",
+       "\x1BOx",
+       "\x1BOw\x1BOx\x1BOy\x1B[21~",
+       {{0, 0x43}, {0, 0x44}, {'9', 0x49}, {0, 0x44}}},
+      {"scoansi", "\x1B[U", "\x1B[V", "\x1B[U\x1B[V\x1B[W", {{0, 0x43}, {0, 0x44}}},
+      {"Linux-style",
+       "\x1B[[I",
+       "\x1B[[J",
+       "\x1B[[I\x1B[[J\x1B[[A",
+       {{0, 0x43}, {0, 0x44}, {0, 0x3B}}},
+      {"Alt", "\x1BOw", "\x1BOx", "\x1B\x1BOw\x1B\x1BOxq", {{'q', 0x10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    KeyDecoder decoder;
+    ASSERT_TRUE(AddTerminalKey(decoder, c.f9, 0x43));
+    ASSERT_TRUE(AddTerminalKey(decoder, c.f10, 0x44));
+    EXPECT_EQ(Describe(DecodeAll(decoder, c.typed, 1000)), Describe(c.keys)) << Printable(c.typed);
+  }
+}
+
+TEST(HostKeyDecoder, TerminalKeysItCannotTellApartAreLeftOut) {
+  for (std::string sequence : {"", "\x1B", "\x1B[", "\x1B[20", "\x01H\r", "\x1BX",
+                               "\x1B[1;2;3;4;5~", "\x1B[\x01~", "\x1BO\x1B"}) {
+    SCOPED_TRACE(Printable(sequence));
+    KeyDecoder decoder;
+    EXPECT_FALSE(AddTerminalKey(decoder, sequence, 0x43));
+    EXPECT_EQ(decoder.terminalKeyCount, 0);
+  }
+  KeyDecoder decoder;
+  EXPECT_TRUE(AddTerminalKey(decoder, "\x1B[20~", 0x43));
+  EXPECT_TRUE(AddTerminalKey(decoder, "\x1B[21~", 0x44));
+  EXPECT_FALSE(AddTerminalKey(decoder, "\x1B[22~", 0x45));
 }
 
 }  // namespace

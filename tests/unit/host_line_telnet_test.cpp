@@ -71,4 +71,54 @@ TEST(HostLineTelnet, AnFFhSentIsDoubled) {
   }
 }
 
+// A line not marked telnet: the caller's bytes as they are, FFh and all,
+// until a telnet command shows the line to be a telnet connection; from then
+// on it is filtered as a marked line is.
+TEST(HostLineTelnet, AnUnmarkedLineTurnsTelnetAtTheFirstCommand) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string received, data;
+    bool telnet;
+  } cases[] = {
+      {"plain keys", "ab\r\0c"s, "ab\r\0c"s, false},
+      {"FFh before a key",
+       "\xFFx\xFF\xFF"
+       "a"s,
+       "\xFFx\xFF\xFF"
+       "a"s,
+       false},
+      {"the client's answers first", "\xFF\xFD\x01\xFF\xFB\x1F\xFF\xFA\x1F\0\x50\0\x18\xFF\xF0x"s,
+       "x"s, true},
+      {"after keys", "ab\xFF\xFC\x01\r\0c\xFF\xFF"s, "ab\rc\xFF"s, true},
+      {"a two-byte command", "\xFF\xF1z"s, "z"s, true},
+      {"FFh FFh WILL", "\xFF\xFF\xFB\x01q"s, "\xFFq"s, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelnetFilter filter;
+    std::string data;
+    for (char byte : c.received) {
+      uint8_t out[2];
+      int count = TelnetReceiveByte(filter, static_cast<uint8_t>(byte), out);
+      data.append(reinterpret_cast<char*>(out), static_cast<size_t>(count));
+    }
+    EXPECT_EQ(data, c.data);
+    EXPECT_EQ(filter.telnet, c.telnet);
+  }
+}
+
+// A line marked telnet: filtered from its first byte.
+TEST(HostLineTelnet, AMarkedLineIsFilteredFromTheStart) {
+  TelnetFilter filter;
+  filter.telnet = true;
+  std::string data;
+  for (char c : std::string("\xFF\xFF\r\0x", 5)) {
+    uint8_t out[2];
+    int count = TelnetReceiveByte(filter, static_cast<uint8_t>(c), out);
+    data.append(reinterpret_cast<char*>(out), static_cast<size_t>(count));
+  }
+  EXPECT_EQ(data, "\xFF\rx");
+}
+
 }  // namespace

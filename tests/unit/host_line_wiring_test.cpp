@@ -18,6 +18,7 @@ TEST(HostLineWiring, EveryFormOfTheSetting) {
     bool telnet;
     std::string path, host;
     int port, fd;
+    bool utf8 = false;
   } cases[] = {
       {"/dev/ttyS0", lineDevice, false, "/dev/ttyS0", "", 0, -1},
       {"/dev/pts/7", lineDevice, false, "/dev/pts/7", "", 0, -1},
@@ -67,6 +68,15 @@ TEST(HostLineWiring, EveryFormOfTheSetting) {
       {"telnet:door32", lineDoor32, true, "", "", 0, -1},
       {"door32:", lineInvalid, false, "", "", 0, -1},
       {"door32x", lineDevice, false, "door32x", "", 0, -1},
+      {"utf8:stdio", lineStdio, false, "", "", 0, -1, true},
+      {"utf8:/dev/ttyUSB0", lineDevice, false, "/dev/ttyUSB0", "", 0, -1, true},
+      {"utf8:telnet:fd:3", lineFd, true, "", "", 0, 3, true},
+      {"utf8:tcp:127.0.0.1:2323", lineTcp, false, "", "127.0.0.1", 2323, -1, true},
+      {"telnet:utf8:fd:3", lineInvalid, false, "", "", 0, -1},
+      {"utf8:telnet:stdio", lineInvalid, false, "", "", 0, -1},
+      {"utf8:", lineInvalid, false, "", "", 0, -1},
+      {"utf8:utf8:stdio", lineDevice, false, "utf8:stdio", "", 0, -1, true},
+      {"UTF8:Telnet:door32", lineDoor32, true, "", "", 0, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -77,6 +87,7 @@ TEST(HostLineWiring, EveryFormOfTheSetting) {
     EXPECT_EQ(wiring.host, c.host);
     EXPECT_EQ(wiring.port, c.port);
     EXPECT_EQ(wiring.fd, c.fd);
+    EXPECT_EQ(wiring.utf8, c.utf8);
     EXPECT_EQ(wiring.kind == lineInvalid, std::string(wiring.reason) != "");
   }
 }
@@ -101,6 +112,14 @@ TEST(HostLineWiring, UnsetPortsAreThePcsOwnAndMessagesNameTheSetting) {
   EXPECT_TRUE(SettingsFromValues(values).hangupFileGiven);
 }
 
+// How the note on a line that turned out to be telnet says to mark it.
+TEST(HostLineWiring, TheTelnetMarkGoesAfterUtf8) {
+  for (auto [text, marked] : {std::pair{"fd:3", "telnet:fd:3"},
+                              std::pair{"utf8:tcp:127.0.0.1:23", "utf8:telnet:tcp:127.0.0.1:23"}}) {
+    EXPECT_EQ(TelnetMarkedText(text, ParseLineWiring(text)), marked);
+  }
+}
+
 TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
   struct Case {
     const char* console;
@@ -108,6 +127,8 @@ TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
     bool stdioIsLine, stdinIsTerminal;
     ConsoleKind consoleKind;
     KeyboardKind keyboardKind;
+    std::string consolePath = "";
+    bool consoleUtf8 = false;
   } cases[] = {
       {nullptr, nullptr, false, true, consoleStdout, keyboardStdin},
       {nullptr, nullptr, false, false, consoleStdout, keyboardNone},
@@ -115,8 +136,11 @@ TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
       {"", "", true, true, consolePath, keyboardPath},  // opened as paths: an empty one fails
       {"/var/log/node1.ans", "/dev/pts/3", true, false, consolePath, keyboardPath},
       {"/tmp/fifo", "/dev/pts/3", false, true, consolePath, keyboardPath},
-      {"none", "none", false, true, consoleNowhere, keyboardNone},
-      {"NONE", "None", false, true, consoleNowhere, keyboardNone},
+      {"none", "none", false, true, consoleNowhere, keyboardNone, "none"},
+      {"NONE", "None", false, true, consoleNowhere, keyboardNone, "NONE"},
+      {"utf8:/var/log/node1.txt", nullptr, true, false, consolePath, keyboardNone,
+       "/var/log/node1.txt", true},
+      {"Utf8:none", nullptr, true, false, consoleNowhere, keyboardNone, "none", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.console ? c.console : "(unset)") + " " +
@@ -127,6 +151,10 @@ TEST(HostLineWiring, WhereTheConsoleAndTheKeyboardGo) {
     HostSettings settings = SettingsFromValues(values);
     EXPECT_EQ(ChooseConsole(settings, c.stdioIsLine), c.consoleKind);
     EXPECT_EQ(ChooseKeyboard(settings, c.stdinIsTerminal, c.stdioIsLine), c.keyboardKind);
+    if (c.consoleKind != consoleStdout && c.consolePath != "") {
+      EXPECT_EQ(settings.console, c.consolePath);
+    }
+    EXPECT_EQ(settings.consoleUtf8, c.consoleUtf8);
   }
 }
 

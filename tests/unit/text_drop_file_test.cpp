@@ -352,6 +352,25 @@ TEST_F(TextDropFileTest, MissingLinesAreEmpty) {
   EXPECT_EQ(doorSession.localOnly, 1);
 }
 
+// Every line a layout may name, up to 255, ends its read: the last line
+// holds the name, and a line past the file's end is empty.
+TEST_F(TextDropFileTest, LineNumbersUpTo255) {
+  std::string text;
+  for (int line = 1; line <= 255; ++line) text += "LINE " + std::to_string(line) + "\r\n";
+  for (uint8_t line : {uint8_t{254}, uint8_t{255}}) {
+    for (bool shortFile : {false, true}) {
+      SetUp();
+      scripted::WriteFile("DROP.TXT", shortFile ? std::string("ONE\r\n") : text);
+      TextDropFormat format = {};
+      format.readName = true;
+      format.nameLine = line;
+      std::string switchText = "/6";
+      EXPECT_EQ(scripted::Run([&] { ReadTextDropFile("DROP.TXT", format, switchText); }), -1);
+      EXPECT_EQ(doorSession.userName, shortFile ? "" : "LINE " + std::to_string(line));
+    }
+  }
+}
+
 // DOS names map onto the test directory: C:\BBS is the directory "C:/BBS",
 // and C:SFDoors.Dat a file of that name.
 TEST_F(TextDropFileTest, DirectoryInTheSwitchText) {

@@ -117,13 +117,11 @@ TEST_F(FileProbeTest, PathUsableLeavesTheDirectoryAsItWas) {
     std::string name;
     bool usable;
   } cases[] = {
-      {"NEW.DAT", true},
-      {"DIR\\NEW.DAT", true},
-      {"HERE.DAT", true},
-      {"RO.DAT", false},
-      {"DIR", false},
-      {"NODIR\\NEW.DAT", false},
-      {std::string(79, 'P') + "TAIL", true},
+      {"NEW.DAT", true},  {"DIR\\NEW.DAT", true},
+      {"HERE.DAT", true}, {"RO.DAT", false},
+      {"DIR", false},     {"NODIR\\NEW.DAT", false},
+      {"NODIR\\", false},  // a directory's name, and none that exists
+      {"DIR\\", false},   {std::string(79, 'P') + "TAIL", true},
   };
   for (const Case& c : cases) EXPECT_EQ(PathUsable(c.name), c.usable) << c.name;
   EXPECT_FALSE(scripted::FileIsThere("NEW.DAT"));

@@ -3,12 +3,15 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/host/console/host_charset.h"
 #include "platform/host/console/plain/console_translate.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -19,13 +22,15 @@ struct HostConsole {
   int fd = -1;
   ConsoleTranslation translation;
   std::string pending;
-  bool failed = false;  // a write failed, not yet reported
+  bool failed = false;     // a write failed, not yet reported
+  bool freshLine = false;  // a screen someone watches: left on a line of its own at the end
+  bool given = false;      // given up at the end: its reader stalled when a signal came
 };
 
 HostConsole console;
+volatile sig_atomic_t endRequested = 0;
 
-// A descriptor left non-blocking by whoever opened it: wait until it takes
-// more.
+// A descriptor that takes nothing now: wait until it takes more.
 bool WaitUntilWritable(int fd) {
   struct pollfd writable = {fd, POLLOUT, 0};
   return poll(&writable, 1, -1) >= 0 || errno == EINTR;
@@ -33,24 +38,38 @@ bool WaitUntilWritable(int fd) {
 
 }  // namespace
 
-bool HostWriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
+void HostConsoleEndRequested() {
+  endRequested = 1;
 }
 
-void HostConsoleStart(int fd) {
+WriteResult HostWriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    // A blocking write cut short, or one that would wait, while a signal asks
+    // for the end: the reader has stalled, and the end must not wait for it.
+    if (done > 0 && endRequested) return writeCutShort;
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (endRequested) return writeCutShort;
+      if (errno == EINTR || WaitUntilWritable(fd)) continue;
+    }
+    return writeFailed;
+  }
+  return writeDone;
+}
+
+void HostConsoleStart(int fd, bool utf8) {
   console.fd = fd;
-  bool terminal = isatty(fd) == 1;
+  bool screen = utf8 || isatty(fd) == 1;
   console.translation = ConsoleTranslation{};
-  console.translation.toUtf8 = terminal && HostCharsetIsUtf8();
-  console.translation.homeAfterClear = terminal;
+  console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
+  console.translation.homeAfterClear = screen;
+  console.translation.pcColours = screen;
+  console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }
 
@@ -58,17 +77,39 @@ int HostConsoleFd() {
   return console.fd;
 }
 
+// A console given up takes everything from then on, as one nowhere does.
 void HostConsoleWritePending() {
   if (console.pending.empty()) return;
-  if (!HostWriteAll(console.fd, console.pending)) console.failed = true;
+  WriteResult result = console.given ? writeDone : HostWriteAll(console.fd, console.pending);
+  if (result == writeFailed) console.failed = true;
+  if (result == writeCutShort) console.given = true;
   console.pending.clear();
 }
 
 bool HostConsoleOut(std::string_view bytes) {
-  if (console.fd < 0) return true;
+  if (console.fd < 0 || console.given) return true;
   TranslateConsoleBytes(console.translation, bytes, console.pending);
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();
+}
+
+void HostConsoleNote(std::string_view line) {
+  std::string text(line);
+  if (console.fd < 0) {
+    // Nowhere to show it but standard error, unless that is the caller's.
+    if (!FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) MachineReportError(text);
+    return;
+  }
+  if (!console.translation.atLineStart) text.insert(0, "\r\n");
+  HostConsoleOut(text + "\r\n");
+}
+
+void HostConsoleEnd() {
+  if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
+  if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
+    TranslateConsoleBytes(console.translation, "\r\n", console.pending);
+  }
+  HostConsoleWritePending();
 }
 
 bool HostConsoleFlush() {

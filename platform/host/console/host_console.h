@@ -4,11 +4,14 @@
 // buffered and leaves in few writes: on a flush, before a wait, at the end.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // The console is fd from now on. Whether it is a terminal, and a UTF-8 one,
-// is decided here.
-void HostConsoleStart(int fd);
+// is decided here; utf8 (KELVO_CONSOLE=utf8:PATH) shows a file or FIFO as
+// a UTF-8 terminal is shown. A screen gets a black background under every
+// colour, whatever the terminal's own.
+void HostConsoleStart(int fd, bool utf8);
 
 // The descriptor of the console; -1 before the start.
 int HostConsoleFd();
@@ -25,6 +28,24 @@ bool HostConsoleFlush();
 // next HostConsoleOut or HostConsoleFlush to report.
 void HostConsoleWritePending();
 
+// A line for the SysOp at an end, on a line of its own: on the console, or
+// on standard error where there is no console.
+void HostConsoleNote(std::string_view line);
+
+// Every end: a terminal (or a utf8: console) is left on a fresh line, so
+// that what runs next starts at the left; then what is queued is written.
+void HostConsoleEnd();
+
+// A signal asks for the end (SIGTERM, SIGHUP, ...): from now on a write that
+// would wait for a slow reader gives up instead of holding the end. Safe in a
+// signal handler.
+void HostConsoleEndRequested();
+
+enum WriteResult : uint8_t { writeDone, writeFailed, writeCutShort };
+
 // Writes all of bytes to fd, going on after interruptions and partial
-// writes; false on failure.
-bool HostWriteAll(int fd, std::string_view bytes);
+// writes, and waiting while fd takes nothing, until a signal asks for the end
+// (HostConsoleEndRequested):
+// then what is left is not written (writeCutShort), so that one stalled
+// reader cannot hold the door. writeFailed when a write failed.
+WriteResult HostWriteAll(int fd, std::string_view bytes);

@@ -10,6 +10,7 @@
 
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/console/host_charset.h"
+#include "platform/host/keyboard/host_terminfo.h"
 #include "platform/host/keyboard/plain/key_decoder.h"
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/pc/board.h"
@@ -61,6 +62,7 @@ void HostKeyboardStart(int fd) {
   if (isatty(fd) != 1 || !InForeground(fd) || !SetPassThroughModes(fd)) return;
   keyboard.fd = fd;
   keyboard.decoder.utf8 = HostCharsetIsUtf8();
+  TakeTerminfoFunctionKeys(fd, keyboard.decoder);
 }
 
 int HostKeyboardFd() {

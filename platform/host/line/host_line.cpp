@@ -19,7 +19,9 @@
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
+#include "platform/host/console/plain/console_translate.h"
 #include "platform/host/line/door32_line.h"
+#include "platform/host/line/plain/modem_control.h"
 #include "platform/host/line/plain/telnet_filter.h"
 #include "platform/host/line/plain/tx_queue.h"
 #include "platform/host/line/socket_line.h"
@@ -57,11 +59,13 @@ struct HostLine {
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
   bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
-  bool telnet = false;
-  bool dtr = true;  // as the board left the line
-  bool rts = true;
-  LineEnd in, out;  // the same descriptor twice for a socket or a terminal
-  TelnetFilter filter;
+  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
+  bool utf8 = false;         // utf8:, what the door sends is translated
+  ModemControl modem;
+  LineEnd in, out;      // the same descriptor twice for a socket or a terminal
+  TelnetFilter filter;  // filter.telnet: the line is a telnet connection
+  ConsoleTranslation translation;
+  std::string translated;  // one byte's translation
   TxQueue tx;
   uint8_t rx[rxBufferBytes];
   size_t rxStart = 0, rxEnd = 0;
@@ -154,10 +158,15 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       TakeOwn(line, fd, false);
       return {};
     case lineStdio:
+      // Held on /dev/null since the start: no caller is there.
+      if (HostFdClosedAtStart(STDIN_FILENO)) return {"standard input is closed", dosInvalidHandle};
+      if (HostFdClosedAtStart(STDOUT_FILENO))
+        return {"standard output is closed", dosInvalidHandle};
       failure = TakeInherited(line.in, STDIN_FILENO);
       if (failure.dosCode == dosOk) failure = TakeInherited(line.out, STDOUT_FILENO);
       return failure;
     case lineFd:
+      if (HostFdClosedAtStart(wiring.fd)) return FailureOf(EBADF);
       failure = TakeInherited(line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
@@ -172,6 +181,9 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
   }
   if (fd < 0) return {reason, DosCodeForOpenErrno(err)};
   TakeOwn(line, fd, true);
+  // Accepted, then reset at once: the caller was there and left, as one who
+  // leaves a moment later does.
+  line.gone = err != 0;
   return {};
 }
 
@@ -191,15 +203,63 @@ bool SameTerminal(int a, int b) {
                     first.st_rdev == second.st_rdev);
 }
 
+// The hang-up file is a flag that the board watches for: a regular file,
+// created when missing. Anything else there is refused (a FIFO would hold
+// F9's open until someone read it), and so is a link: a link in a directory
+// that others may write would have the door, often root, create a file
+// wherever it points. Empty when the file can be made, else why not.
+std::string HangupFileProblem(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+  return S_ISLNK(status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
+}
+
+// Found when the line opens, before anything is drawn, as a line that cannot
+// be opened is: the message, or empty when the file can be made.
+std::string HangupFileFailure() {
+  const std::string& path = ReadHostSettings().hangupFile;
+  if (path.empty()) return "";
+  std::string problem = HangupFileProblem(path);
+  return problem.empty() ? "" : SettingText(settingHangupFile, path) + ": " + problem;
+}
+
+// F9's request to the board. The file can have been replaced since the line
+// opened: the open never waits and never follows a link, and what it opened
+// must be a regular file. A failure is reported, and the door ends as F9 ends.
+void CreateHangupFile(const std::string& path) {
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  int err = errno;
+  std::string problem;
+  struct stat status;
+  if (fd >= 0) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "not a regular file";
+    close(fd);
+  } else {
+    problem = HangupFileProblem(path);  // a FIFO with no reader (ENXIO), a link (ELOOP)
+    if (problem.empty()) problem = strerror(err);
+  }
+  if (!problem.empty()) MachineReportError(SettingText(settingHangupFile, path) + ": " + problem);
+}
+
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
   // A console that cannot be opened ends the door before the caller gets a
   // byte, not after the first one.
   HostConsoleOpenWhenUsed();
   const LineWiring& wiring = ReadHostSettings().comWiring[line.comIndex];
+  if (std::string problem = HangupFileFailure(); !problem.empty()) {
+    HostReportSettingFailure(problem);
+    RunTimeError(dosAccessDenied);
+  }
   OpenFailure failure = OpenWiring(line, wiring);
   if (failure.dosCode != dosOk) FailOpen(line, failure);
-  line.telnet = wiring.telnet;
+  line.filter.telnet = wiring.telnet;
+  line.utf8 = wiring.utf8;
+  if (line.utf8) {
+    line.translation.toUtf8 = true;
+    line.translation.pcColours = true;
+  }
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
   if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
   if (!line.out.socket && !SameTerminal(line.in.fd, line.out.fd) && isatty(line.out.fd)) {
@@ -252,18 +312,28 @@ void WriteQueuedWithin(HostLine& line, int waitMs) {
   }
 }
 
+// Room for what the next read may yield: an FFh held back from the read
+// before may come out beside the byte after it.
+size_t ReadRoom(const HostLine& line) {
+  size_t room = rxBufferBytes - line.rxEnd;
+  return room > 0 ? room - 1 : 0;
+}
+
 void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
+  bool wasTelnet = line.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
-    int data = line.telnet ? TelnetFilterByte(line.filter, bytes[i]) : bytes[i];
-    if (data >= 0) line.rx[line.rxEnd++] = static_cast<uint8_t>(data);
+    uint8_t data[2];
+    int yielded = TelnetReceiveByte(line.filter, bytes[i], data);
+    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
   }
+  if (line.filter.telnet && !wasTelnet) line.telnetFound = true;
   IdleNews(idleWatch);
 }
 
 void PumpLine(HostLine& line) {
   if (!Usable(line)) return;
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
-  size_t room = rxBufferBytes - line.rxEnd;
+  size_t room = ReadRoom(line);
   struct pollfd watch[2] = {{line.in.fd, static_cast<short>(room > 0 ? POLLIN : 0), 0},
                             {line.out.fd, 0, 0}};
   if (line.in.socket) watch[0].events |= POLLRDHUP;
@@ -296,26 +366,19 @@ void HangUpLine(HostLine& line) {
     line.in.fd = line.out.fd = -1;
   }
   const std::string& hangupFile = ReadHostSettings().hangupFile;
-  if (!hangupFile.empty()) {
-    int fd = open(hangupFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) close(fd);
-  }
+  if (!hangupFile.empty()) CreateHangupFile(hangupFile);
   line.hungUp = true;
   IdleNews(idleWatch);
 }
 
 void SetModemControl(HostLine& line, uint8_t mcr) {
   if (!line.connected) return;
-  bool dtr = (mcr & UART_MCR_DTR) != 0;
-  bool rts = (mcr & UART_MCR_RTS) != 0;
-  if (dtr == line.dtr && rts == line.rts) return;
-  bool dtrDropped = line.dtr && !dtr;
-  line.dtr = dtr;
-  line.rts = rts;
+  ModemControlChange change = ModemControlWritten(line.modem, mcr);
+  if (!change.setLines) return;
   if (line.serialPort) {
-    if (dtrDropped) WriteQueuedWithin(line, endWaitMs);
-    TtySetModemControl(line.in.fd, dtr, rts);
-  } else if (dtrDropped && Usable(line)) {
+    if (change.dtrDropped) WriteQueuedWithin(line, endWaitMs);
+    TtySetModemControl(line.in.fd, change.dtr, change.rts);
+  } else if (change.dtrDropped && Usable(line)) {
     HangUpLine(line);
   }
 }
@@ -332,9 +395,13 @@ bool LineClearToSend(const HostLine& line) {
 
 // ---------------------------------------------------------------- the UART's view
 
-// The room one byte may need: a telnet line sends FFh twice.
+// The room one byte may need: a telnet line sends FFh twice; a utf8: line
+// sends up to three bytes for a character, the PC's colours before its first
+// ESC and in a colour sequence's "m" (UTF-8 holds no FFh to double).
+constexpr size_t maxTranslatedBytes = 12;
+
 size_t ByteRoom(const HostLine& line) {
-  return line.telnet ? 2 : 1;
+  return line.utf8 ? maxTranslatedBytes : line.filter.telnet ? 2 : 1;
 }
 
 bool TransmitterEmpty(HostLine& line) {
@@ -350,11 +417,23 @@ bool TransmitterEmpty(HostLine& line) {
 void QueueByte(HostLine& line, uint8_t byte) {
   IdleNews(idleWatch);
   if (!Usable(line)) return;
-  uint8_t encoded[2];
-  int count = line.telnet ? TelnetEncode(byte, encoded) : (encoded[0] = byte, 1);
-  if (!TxQueuePut(line.tx, encoded, static_cast<size_t>(count))) {
+  uint8_t encoded[maxTranslatedBytes];
+  size_t count = 0;
+  if (line.utf8) {
+    line.translated.clear();
+    TranslateConsoleBytes(line.translation, std::string_view(reinterpret_cast<char*>(&byte), 1),
+                          line.translated);
+    for (char c : line.translated) {
+      if (count < maxTranslatedBytes) encoded[count++] = static_cast<uint8_t>(c);
+    }
+  } else if (line.filter.telnet) {
+    count = static_cast<size_t>(TelnetEncode(byte, encoded));
+  } else {
+    encoded[count++] = byte;
+  }
+  if (!TxQueuePut(line.tx, encoded, count)) {
     WriteQueued(line);
-    TxQueuePut(line.tx, encoded, static_cast<size_t>(count));  // else overrun, as on an 8250
+    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
   }
   if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
 }
@@ -401,6 +480,8 @@ void EndLine(HostLine& line) {
 bool HostLineProbe(int comIndex, std::string& failure) {
   HostLine probe;
   probe.comIndex = comIndex;
+  failure = HangupFileFailure();
+  if (!failure.empty()) return false;
   OpenFailure opened = OpenWiring(probe, ReadHostSettings().comWiring[comIndex]);
   if (opened.dosCode != dosOk) {
     failure = ComSettingText(ReadHostSettings(), comIndex) + ": " + opened.reason;
@@ -462,7 +543,7 @@ int HostLinesPollFds(struct pollfd* fds, int max) {
   int count = 0;
   for (const HostLine& line : lines) {
     if (!Usable(line) || count + 2 > max) continue;
-    short inEvents = line.rxEnd < rxBufferBytes ? POLLIN : 0;
+    short inEvents = ReadRoom(line) > 0 ? POLLIN : 0;
     if (line.in.socket) inEvents |= POLLRDHUP;
     short outEvents = TxQueueLength(line.tx) > 0 ? POLLOUT : 0;
     if (line.out.fd == line.in.fd) {
@@ -473,6 +554,26 @@ int HostLinesPollFds(struct pollfd* fds, int max) {
     }
   }
   return count;
+}
+
+void HostLinesNoteTelnet() {
+  const HostSettings& settings = ReadHostSettings();
+  for (HostLine& line : lines) {
+    if (!line.telnetFound) continue;
+    line.telnetFound = false;  // said once, whatever end comes after this one
+    const LineWiring& wiring = settings.comWiring[line.comIndex];
+    std::string note =
+        ComSettingText(settings, line.comIndex) + ": the caller's line is a telnet connection";
+    if (wiring.kind == lineFd || wiring.kind == lineTcp || wiring.kind == lineUnix ||
+        wiring.kind == lineDoor32) {
+      note += "; " +
+              SettingText(static_cast<SettingIndex>(settingCom1 + line.comIndex),
+                          TelnetMarkedText(settings.comText[line.comIndex], wiring)) +
+              " says so from the start";
+    }
+    HostConsoleOpenWhenUsed();
+    HostConsoleNote(note);
+  }
 }
 
 void HostLinesEnd() {

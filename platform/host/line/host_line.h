@@ -32,6 +32,11 @@ bool HostLinesOpen();
 // from now on.
 void HostLinesHangUpSignalled();
 
+// Every end of the program, before the console's last write: a line that
+// turned out to be a telnet connection without being marked so is named on
+// the console, for the SysOp to mark it.
+void HostLinesNoteTelnet();
+
 // Every end of the program, before the terminals' modes are put back: writes
 // what is queued while the line still takes it, and leaves inherited
 // descriptors as they were found. Runs once; later calls do nothing.

@@ -13,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/host/settings/plain/open_failure.h"
+
 namespace {
 
 // A listener the board set up answers at once; one that does not, within
@@ -59,7 +61,7 @@ int SocketConnectTcp(const std::string& host, uint16_t port, int& err, std::stri
       continue;
     }
     err = ConnectWithin(fd, at->ai_addr, at->ai_addrlen);
-    if (err != 0) {
+    if (err != 0 && !ConnectionMadeThenLost(err)) {
       close(fd);
       fd = -1;
     }
@@ -92,7 +94,7 @@ int SocketConnectUnix(const std::string& path, int& err, std::string& reason) {
     return -1;
   }
   err = ConnectWithin(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
-  if (err != 0) {
+  if (err != 0 && !ConnectionMadeThenLost(err)) {
     close(fd);
     reason = strerror(err);
     return -1;

@@ -17,6 +17,7 @@
 #include "platform/host/line/host_line.h"
 #include "platform/host/settings/console_wiring.h"
 #include "platform/host/terminal/host_terminal_modes.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ enum SignalKind : uint8_t {
   endSignal,     // ends the program in order, at the next safe point
   hangupSignal,  // the caller hung up: the carrier drops (an end without a line)
   faultSignal,   // the program cannot go on: restore and pass it on
+  ignoredSignal  // never ends the program
 };
 
 struct HandledSignal {
@@ -31,14 +33,39 @@ struct HandledSignal {
   SignalKind kind;
 };
 
+// Every signal whose default ends the process is here, so that no end leaves
+// a terminal passing bytes through: the board's requests to stop and the
+// timers' and limits' signals end in order like SIGTERM; the real-time ones
+// (not in the table, numbered at run time) too. SIGPIPE is a write to a
+// console or line that went away, and SIGXFSZ a file grown past the board's
+// ulimit -f: both are ignored, so that the write fails and the door reports
+// it (EFBIG is a full disk).
 constexpr HandledSignal handledSignalTable[] = {
-    {SIGTERM, endSignal},  {SIGINT, endSignal},    {SIGHUP, hangupSignal},
-    {SIGQUIT, endSignal},  {SIGSEGV, faultSignal}, {SIGBUS, faultSignal},
-    {SIGFPE, faultSignal}, {SIGILL, faultSignal},  {SIGABRT, faultSignal},
+    {SIGTERM, endSignal},     {SIGINT, endSignal},    {SIGQUIT, endSignal},
+    {SIGUSR1, endSignal},     {SIGUSR2, endSignal},   {SIGALRM, endSignal},
+    {SIGVTALRM, endSignal},   {SIGPROF, endSignal},   {SIGPOLL, endSignal},
+    {SIGXCPU, endSignal},     {SIGPWR, endSignal},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, endSignal},
+#endif
+    {SIGHUP, hangupSignal},   {SIGSEGV, faultSignal}, {SIGBUS, faultSignal},
+    {SIGFPE, faultSignal},    {SIGILL, faultSignal},  {SIGABRT, faultSignal},
+    {SIGSYS, faultSignal},    {SIGTRAP, faultSignal}, {SIGPIPE, ignoredSignal},
+    {SIGXFSZ, ignoredSignal},
 };
-constexpr int handledSignals = sizeof handledSignalTable / sizeof handledSignalTable[0];
 
-struct sigaction previousActionTable[handledSignals];
+bool KindOf(int number, SignalKind& kind) {
+  for (const HandledSignal& row : handledSignalTable) {
+    if (row.number != number) continue;
+    kind = row.kind;
+    return true;
+  }
+  if (number < SIGRTMIN || number > SIGRTMAX) return false;
+  kind = endSignal;
+  return true;
+}
+
+struct sigaction previousActionTable[NSIG];  // by signal number
 bool started = false;
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t hangupPending = 0;
@@ -56,53 +83,63 @@ bool hangupEnd = false;  // a SIGHUP came before any line was open
 }
 
 void OnSignal(int number) {
-  for (int index = 0; index < handledSignals; ++index) {
-    if (handledSignalTable[index].number != number) continue;
-    switch (handledSignalTable[index].kind) {
-      case endSignal:
-        if (pendingSignal == 0) {
-          pendingSignal = number;
-          return;
-        }
-        RestoreTerminalModes();
-        DieBySignal(number);
-      case hangupSignal:
-        hangupPending = 1;
+  SignalKind kind = ignoredSignal;
+  if (!KindOf(number, kind)) return;
+  switch (kind) {
+    case endSignal:
+      if (pendingSignal == 0) {
+        pendingSignal = number;
+        HostConsoleEndRequested();
         return;
-      case faultSignal:
-        RestoreTerminalModes();
-        sigaction(number, &previousActionTable[index], nullptr);
-        raise(number);  // delivered with the previous action on return
-        return;
-    }
+      }
+      RestoreTerminalModes();
+      DieBySignal(number);
+    case hangupSignal:
+      hangupPending = 1;
+      HostConsoleEndRequested();
+      return;
+    case faultSignal:
+      RestoreTerminalModes();
+      sigaction(number, &previousActionTable[number], nullptr);
+      raise(number);  // delivered with the previous action on return
+      return;
+    case ignoredSignal:
+      return;
   }
 }
 
 void InstallSignalHandlers() {
-  signal(SIGPIPE, SIG_IGN);  // a console that went away is a failed write, not a death
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait wakes to act on the signal
-  for (int index = 0; index < handledSignals; ++index) {
-    const HandledSignal& row = handledSignalTable[index];
-    struct sigaction& previous = previousActionTable[index];
-    sigaction(row.number, nullptr, &previous);
+  for (int number = 1; number < NSIG; ++number) {
+    SignalKind kind = ignoredSignal;
+    if (!KindOf(number, kind)) continue;
+    if (kind == ignoredSignal) {
+      signal(number, SIG_IGN);
+      continue;
+    }
+    struct sigaction& previous = previousActionTable[number];
+    sigaction(number, nullptr, &previous);
     // A signal the parent ignores (nohup's SIGHUP) stays ignored.
-    if (row.kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
-    sigaction(row.number, &action, nullptr);
+    if (kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
   }
 }
 
-// What every end does, in order: the console's queue and the lines' out,
-// then the modes back.
+// What every end does, in order: the notes for the SysOp, the console's
+// queue and the lines' out, then the modes back.
 void EndSteps() {
-  HostConsoleWritePending();
+  HostLinesNoteTelnet();
+  HostConsoleEnd();
   HostLinesEnd();
   RestoreTerminalModes();
 }
 
+// A return from main: the console's last bytes, not yet written, may fail too.
 void EndOfMain() {
+  if (!HostConsoleFlush()) RunTimeError(dosWriteFault);
   EndSteps();
 }
 
@@ -141,8 +178,9 @@ void HostCheckSignals() {
   if (hangupPending != 0 && !hangupTaken) TakeHangup();
   int number = pendingSignal;
   if (number == 0) {
-    if (hangupEnd) HostEnd(0);
-    return;
+    if (!hangupEnd) return;
+    if (!HostConsoleFlush()) RunTimeError(dosWriteFault);
+    HostEnd(0);
   }
   EndSteps();
   DieBySignal(number);

@@ -13,9 +13,10 @@ void HostStart();
 // door's own readers run on it without touching a terminal.
 void HostStartInspection();
 
-// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT) ends the
-// program here, in order, with that signal. SIGHUP drops the carrier of the
-// open lines, or ends the program in order with exit code 0 when none is
+// A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT, and every
+// other whose default ends the process: SIGUSR1, SIGALRM, SIGXCPU, ...) ends
+// the program here, in order, with that signal. SIGHUP drops the carrier of
+// the open lines, or ends the program in order with exit code 0 when none is
 // open.
 void HostCheckSignals();
 

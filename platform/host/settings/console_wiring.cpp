@@ -38,18 +38,35 @@ bool SameFile(int a, int b) {
   MachineExit(dosCode);
 }
 
-// A FIFO is opened without waiting for its reader; once open, writes wait for
-// it as they would for a slow console.
-int OpenConsolePath(const std::string& path) {
-  if (path.empty()) FailConsole(path, emptySettingReason, dosPathNotFound);
+// A FIFO is opened without waiting for its reader. The console's writes
+// never block: they wait in poll() for a slow console, which a signal that
+// ends the door cuts short (HostWriteAll).
+int OpenConsolePath(const HostSettings& settings) {
+  const std::string& path = settings.console;
+  std::string written = (settings.consoleUtf8 ? "utf8:" : "") + path;
+  if (path.empty()) {
+    FailConsole(written, settings.consoleUtf8 ? "utf8: needs a path" : emptySettingReason,
+                dosPathNotFound);
+  }
   struct stat status;
   bool fifo = stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : O_CREAT | O_APPEND);
+  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (fifo ? 0 : O_CREAT | O_APPEND);
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && fifo && errno == ENXIO) return -1;  // no one is watching
-  if (fd < 0) FailConsole(path, strerror(errno), DosCodeForOpenErrno(errno));
-  if (fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd < 0) FailConsole(written, strerror(errno), DosCodeForOpenErrno(errno));
   return fd;
+}
+
+// Standard output as the console: a pipe or a terminal is opened again as a
+// description of the door's own that does not block, leaving the board's as
+// it was; a file never stalls, and where the open fails the shared one stays
+// (a blocking write is still cut short by the signal that ends the door).
+int OwnConsoleStdout() {
+  struct stat status;
+  if (fstat(STDOUT_FILENO, &status) != 0) return STDOUT_FILENO;
+  if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) return STDOUT_FILENO;
+  int own = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return own >= 0 ? own : STDOUT_FILENO;
 }
 
 constexpr const char* notATerminal =
@@ -91,13 +108,14 @@ void HostConsoleStartAsSet() {
   const HostSettings& settings = ReadHostSettings();
   ConsoleKind kind = ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO));
   consolePathPending = kind == consolePath;
-  HostConsoleStart(kind == consoleStdout ? STDOUT_FILENO : -1);
+  HostConsoleStart(kind == consoleStdout ? OwnConsoleStdout() : -1, false);
 }
 
 void HostConsoleOpenWhenUsed() {
   if (!consolePathPending) return;
   consolePathPending = false;
-  HostConsoleStart(OpenConsolePath(ReadHostSettings().console));
+  const HostSettings& settings = ReadHostSettings();
+  HostConsoleStart(OpenConsolePath(settings), settings.consoleUtf8);
 }
 
 void HostReportSettingFailure(const std::string& text) {

@@ -3,6 +3,8 @@
 // names, so a duplicate of the line counts too).
 #include "platform/host/settings/host_settings.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,26 @@
 #include "platform/host/line/door32_line.h"
 
 namespace {
+
+bool closedAtStartTable[3] = {false, false, false};
+
+// A board that starts its doors with standard input, output or error closed
+// (">&-") would have the door's first file (the error log, a line) opened as
+// that descriptor, and what goes to the console or the caller written into
+// it. Before main, before anything else is opened, each closed one is held on
+// /dev/null; the settings may then still refuse it as a line.
+__attribute__((constructor)) void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (held < 0) continue;
+    if (held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+    closedAtStartTable[fd] = true;
+  }
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
@@ -64,4 +86,8 @@ bool FdIsWiredLine(const HostSettings& settings, int fd) {
     if (WiringIsFd(*wiring, fd, fdStatus)) return true;
   }
   return false;
+}
+
+bool HostFdClosedAtStart(int fd) {
+  return fd >= STDIN_FILENO && fd <= STDERR_FILENO && closedAtStartTable[fd];
 }

@@ -2,7 +2,10 @@
 // the BIOS's codes for a US keyboard. Sequences are ECMA-48: ESC [ or ESC O,
 // parameter bytes 20h-3Fh, one final byte 40h-7Eh. One the table does not
 // know (a key with a modifier, F11) is dropped whole, so that none of its
-// bytes is typed as text.
+// bytes is typed as text; so is one after a second ESC, the way terminals
+// send a key with Alt, which on a PC has scan codes of its own. The
+// terminal's own F9 and F10, from its description, go before the table:
+// a VT100's ESC O w is F9 there, not the keypad's 7.
 #include "platform/host/keyboard/plain/key_decoder.h"
 
 #include <cstring>
@@ -139,14 +142,22 @@ void Hold(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs) {
   decoder.lastByteMs = nowMs;
 }
 
-// The key of the held sequence, if the table knows it.
+bool HeldIs(const KeyDecoder& decoder, const void* bytes, size_t length) {
+  return length == decoder.heldLength && memcmp(bytes, decoder.held, length) == 0;
+}
+
+// The key of the held sequence, if the terminal's keys or the table know it.
 void AddSequenceKey(const KeyDecoder& decoder, DecodedKeys& decoded) {
-  if (decoder.heldLength > maxHeldBytes) return;
-  for (const KeySequence& row : keySequenceTable) {
-    size_t length = strlen(row.afterEscape);
-    if (length != decoder.heldLength || memcmp(row.afterEscape, decoder.held, length) != 0) {
-      continue;
+  if (decoder.heldLength > maxHeldBytes || decoder.altEscape) return;
+  for (int index = 0; index < decoder.terminalKeyCount; ++index) {
+    const TerminalKey& key = decoder.terminalKeys[index];
+    if (HeldIs(decoder, key.afterEscape, key.length)) {
+      Add(decoded, PcKey{0, key.scanCode});
+      return;
     }
+  }
+  for (const KeySequence& row : keySequenceTable) {
+    if (!HeldIs(decoder, row.afterEscape, strlen(row.afterEscape))) continue;
     switch (row.kind) {
       case extendedKey:
         Add(decoded, PcKey{0, row.scanCode});
@@ -169,6 +180,7 @@ bool FinalByte(uint8_t byte) {
 void GroundByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& decoded) {
   if (byte == escapeByte) {
     decoder.state = keyEscape;
+    decoder.altEscape = false;
     decoder.heldLength = 0;
     decoder.lastByteMs = nowMs;
   } else if (byte < 0x80) {
@@ -190,7 +202,13 @@ void EscapeByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& 
     Hold(decoder, byte, nowMs);
     return;
   }
+  if (byte == escapeByte && !decoder.altEscape) {
+    decoder.altEscape = true;
+    decoder.lastByteMs = nowMs;
+    return;
+  }
   // ESC followed by anything else was the Esc key on its own.
+  if (decoder.altEscape) Add(decoded, escapeKey);
   Add(decoded, escapeKey);
   decoder.state = keyGround;
   GroundByte(decoder, byte, nowMs, decoded);
@@ -259,7 +277,29 @@ int64_t KeyPauseLeftMs(const KeyDecoder& decoder, uint64_t nowMs) {
 DecodedKeys DecodeKeyPause(KeyDecoder& decoder, uint64_t nowMs) {
   DecodedKeys decoded;
   if (KeyPauseLeftMs(decoder, nowMs) != 0) return decoded;
-  if (decoder.state == keyEscape) Add(decoded, escapeKey);
+  if (decoder.state == keyEscape) {
+    if (decoder.altEscape) Add(decoded, escapeKey);
+    Add(decoded, escapeKey);
+  }
   decoder.state = keyGround;
   return decoded;
+}
+
+bool AddTerminalKey(KeyDecoder& decoder, std::string_view sequence, uint8_t scanCode) {
+  if (decoder.terminalKeyCount >= maxTerminalKeys || sequence.size() < 3 ||
+      sequence.size() - 1 > maxHeldBytes || sequence[0] != escapeByte ||
+      (sequence[1] != '[' && sequence[1] != 'O') ||
+      !FinalByte(static_cast<uint8_t>(sequence.back()))) {
+    return false;
+  }
+  std::string_view middle = sequence.substr(2, sequence.size() - 3);
+  bool linuxForm = sequence[1] == '[' && middle == "[";  // ESC [ [ A
+  for (char c : middle) {
+    if (!linuxForm && !ParameterByte(static_cast<uint8_t>(c))) return false;
+  }
+  TerminalKey& key = decoder.terminalKeys[decoder.terminalKeyCount++];
+  key.length = static_cast<uint8_t>(sequence.size() - 1);
+  memcpy(key.afterEscape, sequence.data() + 1, key.length);
+  key.scanCode = scanCode;
+  return true;
 }

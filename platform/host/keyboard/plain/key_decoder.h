@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct PcKey {
   uint8_t character = 0;
@@ -29,9 +30,22 @@ enum KeyParseState : uint8_t {
 
 constexpr int maxHeldBytes = 8;
 
+// A key as the terminal's own description gives it, its bytes after ESC.
+struct TerminalKey {
+  uint8_t length = 0;
+  uint8_t afterEscape[maxHeldBytes] = {};
+  uint8_t scanCode = 0;
+};
+
+constexpr int maxTerminalKeys = 2;  // F9 and F10
+
 struct KeyDecoder {
   bool utf8 = false;  // the terminal sends UTF-8: a character of CP437 is one key
+  // The terminal's own F9 and F10, which go before the built-in forms.
+  TerminalKey terminalKeys[maxTerminalKeys];
+  uint8_t terminalKeyCount = 0;
   KeyParseState state = keyGround;
+  bool altEscape = false;  // ESC ESC: a key's sequence after it is the key with Alt
   uint8_t heldLength = 0;  // bytes of the sequence after ESC, counted past the kept ones
   uint8_t held[maxHeldBytes] = {};
   uint8_t utf8Left = 0;  // continuation bytes still to come
@@ -39,12 +53,18 @@ struct KeyDecoder {
   uint64_t lastByteMs = 0;  // when the held sequence last grew
 };
 
-// At most two keys come of one byte: an Esc that turned out to be alone, and
-// the key the byte itself stands for.
+// At most three keys come of one byte: two Escs that turned out to be alone,
+// and the key the byte itself stands for.
 struct DecodedKeys {
   int count = 0;
-  PcKey keys[2];
+  PcKey keys[3];
 };
+
+// Takes sequence (from its ESC on) as the key with scanCode, before the
+// built-in forms; false, with nothing taken, for one this decoder cannot tell
+// apart (not ESC [ or ESC O with a final byte, longer than maxHeldBytes after
+// the ESC) or when maxTerminalKeys are taken.
+bool AddTerminalKey(KeyDecoder& decoder, std::string_view sequence, uint8_t scanCode);
 
 // One byte from the terminal, arriving at nowMs (any steady clock).
 DecodedKeys DecodeKeyByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs);

@@ -71,6 +71,36 @@ int TelnetFilterByte(TelnetFilter& filter, uint8_t byte) {
   return -1;
 }
 
+int TelnetReceiveByte(TelnetFilter& filter, uint8_t byte, uint8_t out[2]) {
+  if (filter.telnet) {
+    int data = TelnetFilterByte(filter, byte);
+    out[0] = static_cast<uint8_t>(data);
+    return data >= 0 ? 1 : 0;
+  }
+  if (!filter.heldIac) {
+    if (byte == iac) {
+      filter.heldIac = true;
+      return 0;
+    }
+    out[0] = byte;
+    return 1;
+  }
+  filter.heldIac = false;
+  if (byte >= se && byte < iac) {
+    filter.telnet = true;
+    filter.state = telnetIac;
+    TelnetFilterByte(filter, byte);
+    return 0;
+  }
+  out[0] = iac;
+  if (byte == iac) {
+    filter.heldIac = true;  // the second may begin a command
+    return 1;
+  }
+  out[1] = byte;
+  return 2;
+}
+
 int TelnetEncode(uint8_t byte, uint8_t out[2]) {
   out[0] = byte;
   if (byte != iac) return 1;

@@ -2,6 +2,9 @@
 // caller's data bytes, what is sent has its 0xFF bytes doubled. The board
 // negotiated the session's options before it handed the connection over, so
 // the door answers no negotiation; it only keeps commands out of the keys.
+// A line not marked as telnet turns into one when the caller sends a telnet
+// command: a board that negotiated and then handed over a plain-looking
+// socket, pty or descriptor.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +20,20 @@ enum TelnetState : uint8_t {
 
 struct TelnetFilter {
   TelnetState state = telnetData;
+  bool telnet = false;   // for TelnetReceiveByte: the line is a telnet connection
+  bool heldIac = false;  // not telnet yet: an FFh waits to see what follows it
 };
 
 // Takes one received byte; returns the data byte it yields, or -1 for none.
 // A sequence may be split anywhere between calls.
 int TelnetFilterByte(TelnetFilter& filter, uint8_t byte);
+
+// One byte received on a line, telnet or not yet: the data bytes it yields go
+// to out[0..result). On a line that is not telnet (yet) an FFh followed by
+// a command byte (F0h-FEh: SE, NOP ... GA, SB, WILL, WONT, DO, DONT) sets
+// filter.telnet, and the command and everything after it are filtered as on
+// a telnet line; an FFh followed by anything else is data, both bytes.
+int TelnetReceiveByte(TelnetFilter& filter, uint8_t byte, uint8_t out[2]);
 
 // The bytes that carry one data byte on the connection: out[0..result).
 int TelnetEncode(uint8_t byte, uint8_t out[2]);

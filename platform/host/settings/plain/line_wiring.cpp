@@ -1,11 +1,12 @@
 // The KELVO_COMn forms: a device path, "stdio", "fd:N", "tcp:HOST:PORT",
-// "unix:PATH", "door32" or "door32:PATH", and "telnet:" in front of the
-// socket forms and door32.
+// "unix:PATH", "door32" or "door32:PATH"; "telnet:" in front of the socket
+// forms and door32, and "utf8:" in front of any form, "telnet:" included.
 #include "platform/host/settings/plain/line_wiring.h"
 
 namespace {
 
 constexpr std::string_view telnetPrefix = "telnet:";
+constexpr std::string_view utf8Prefix = "utf8:";
 
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -94,9 +95,13 @@ bool TakeKeyword(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
-LineWiring ParseLineWiring(std::string_view text) {
+namespace {
+
+LineWiring ParseTelnetOrPlain(std::string_view text) {
   std::string_view rest = text;
   if (!TakeKeyword(rest, telnetPrefix)) return ParsePlain(text);
+  std::string_view utf8After = rest;
+  if (TakeKeyword(utf8After, utf8Prefix)) return Invalid("utf8: goes before telnet:");
   LineWiring wiring = ParsePlain(rest);
   if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix &&
       wiring.kind != lineDoor32) {
@@ -108,11 +113,31 @@ LineWiring ParseLineWiring(std::string_view text) {
   return wiring;
 }
 
+}  // namespace
+
+LineWiring ParseLineWiring(std::string_view text) {
+  std::string_view rest = text;
+  bool utf8 = TakeKeyword(rest, utf8Prefix);
+  LineWiring wiring = ParseTelnetOrPlain(rest);
+  if (wiring.kind != lineInvalid) wiring.utf8 = utf8;
+  return wiring;
+}
+
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring) {
+  size_t at = wiring.utf8 ? utf8Prefix.size() : 0;
+  return std::string(text.substr(0, at)) + std::string(telnetPrefix) + std::string(text.substr(at));
+}
+
 std::string DefaultLineText(int comIndex) {
   return "/dev/ttyS" + std::to_string(comIndex);
 }
 
 std::string DescribeWiring(const LineWiring& wiring) {
+  if (wiring.utf8) {
+    LineWiring form = wiring;
+    form.utf8 = false;
+    return "UTF-8 on " + DescribeWiring(form);
+  }
   std::string telnet = wiring.telnet ? "raw telnet on " : "";
   switch (wiring.kind) {
     case lineDevice:

@@ -20,6 +20,7 @@ enum LineKind : uint8_t {
 struct LineWiring {
   LineKind kind = lineInvalid;
   bool telnet = false;      // a raw telnet connection: commands filtered, 0xFF doubled
+  bool utf8 = false;        // the caller's terminal takes UTF-8 and may have a light background
   std::string path;         // lineDevice, lineUnix, lineDoor32
   std::string host;         // lineTcp, without brackets around an IPv6 address
   uint16_t port = 0;        // lineTcp
@@ -30,6 +31,11 @@ struct LineWiring {
 // The setting's text as the sysop wrote it. The keywords (stdio, fd:, tcp:,
 // unix:, telnet:, door32) match in any case; a path is taken as written.
 LineWiring ParseLineWiring(std::string_view text);
+
+// The setting's text with "telnet:" where it marks the line as a telnet
+// connection: after "utf8:". Only for the forms that take it (fd:, tcp:,
+// unix:, door32).
+std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring);
 
 // text begins with prefix, but for case: then text loses it.
 bool TakeKeyword(std::string_view& text, std::string_view prefix);

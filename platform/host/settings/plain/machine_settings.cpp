@@ -10,6 +10,12 @@ static_assert(sizeof settingNameTable / sizeof settingNameTable[0] == settingCou
 const char* const emptySettingReason =
     "an empty setting; unset it for the default, or give it a value";
 
+namespace {
+
+constexpr std::string_view consoleUtf8Prefix = "utf8:";
+
+}  // namespace
+
 HostSettings SettingsFromValues(const char* const values[settingCount]) {
   HostSettings settings;
   for (int com = 0; com < comPortCount; ++com) {
@@ -20,7 +26,11 @@ HostSettings SettingsFromValues(const char* const values[settingCount]) {
     if (value != nullptr && value[0] == '\0') settings.comWiring[com].reason = emptySettingReason;
   }
   settings.consoleGiven = values[settingConsole] != nullptr;
-  if (settings.consoleGiven) settings.console = values[settingConsole];
+  if (settings.consoleGiven) {
+    std::string_view console = values[settingConsole];
+    settings.consoleUtf8 = TakeKeyword(console, consoleUtf8Prefix);
+    settings.console = std::string(console);
+  }
   settings.keyboardGiven = values[settingKeyboard] != nullptr;
   if (settings.keyboardGiven) settings.keyboard = values[settingKeyboard];
   settings.hangupFileGiven = values[settingHangupFile] != nullptr;

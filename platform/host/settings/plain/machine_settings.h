@@ -28,8 +28,9 @@ struct HostSettings {
   std::string comText[comPortCount];  // the setting, or the PC's own port when unset
   bool comGiven[comPortCount] = {};
   LineWiring comWiring[comPortCount];
-  std::string console;  // as set; empty when unset
+  std::string console;  // as set, without "utf8:"; empty when unset
   bool consoleGiven = false;
+  bool consoleUtf8 = false;  // utf8:PATH, the mirror in UTF-8 for a file watched in a terminal
   std::string keyboard;
   bool keyboardGiven = false;
   std::string hangupFile;

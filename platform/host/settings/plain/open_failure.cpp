@@ -25,3 +25,7 @@ int DosCodeForOpenErrno(int err) {
       return dosAccessDenied;
   }
 }
+
+bool ConnectionMadeThenLost(int err) {
+  return err == ECONNRESET;
+}

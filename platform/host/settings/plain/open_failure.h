@@ -7,3 +7,8 @@
 // found, 4 too many open files, 5 access denied (also any other failure),
 // 6 invalid handle (fd:N not open).
 int DosCodeForOpenErrno(int err);
+
+// A connect that ended in err reached a listener that took the connection and
+// then dropped it (ECONNRESET): a line that opened and was lost, not one that
+// could not be opened (ECONNREFUSED: nobody listening).
+bool ConnectionMadeThenLost(int err);
