@@ -98,14 +98,21 @@ struct CallerLine {
 
 // The board's own, and every other whose default ends a process: timers,
 // limits and the real-time ones (SIGSYS and SIGTRAP pass on as faults do).
-const std::vector<int> endingSignals = {
-    SIGTERM, SIGINT,  SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
-    SIGPROF, SIGPOLL, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGRTMIN, SIGRTMAX,
-};
+// qemu-user keeps this machine's first two real-time signals for itself:
+// sent to the emulator that runs another machine's kelvo, SIGRTMIN ends the
+// emulator without ever reaching the door, so it is left out there.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {
+      SIGTERM, SIGINT,  SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+      SIGPROF, SIGPOLL, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGRTMAX,
+  };
+  if (std::string(KELVO_EMULATOR).empty()) signals.push_back(SIGRTMIN);
+  return signals;
+}
 
 TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
   for (Phase phase : {phaseSetup, phaseDrawing, phaseWaiting}) {
-    for (int signalNumber : endingSignals) {
+    for (int signalNumber : EndingSignals()) {
       SCOPED_TRACE(std::string(PhaseName(phase)) + ", " + strsignal(signalNumber));
       std::string node = e2e::MakeRemoteNode(e2e::majorCount);
       if (phase == phaseSetup) unlink((node + "/SFDoors.Dat").c_str());
