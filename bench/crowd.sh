@@ -2,9 +2,10 @@
 # Many doors waiting at once on one machine: DOORS doors, each on its own pty
 # with the minor milestone screen drawn, waiting for a key for SECONDS. Their
 # CPU time together (the scheduler's /proc/PID/schedstat) per second of
-# waiting, and each one's resident set (VmRSS), against one door alone. For
-# the record, the floor: as many processes that only sleep to each timer
-# tick (tick_sleep.c), as a door's wait does at best.
+# waiting, against the floor: as many processes blocked in poll() with no
+# timeout (poll_block.c), as an event-driven server waits. Each door's
+# resident set (VmRSS) against one door alone, and one door's CPU for the
+# record.
 # Run by bench/run.sh, which sets KELVO, BENCH_TOOLS and BENCH_DIR.
 set -euo pipefail
 . "$BENCH_DIR/lib.sh"
@@ -28,11 +29,6 @@ measure() {
 measure 1
 one_share="$share" one_rss="$rss_max"
 measure "$doors"
-row "$doors doors waiting, CPU in all" "$(printf '%.3f %% of a core' "$share")" \
-  "$(printf '%.4f %% (one door)' "$one_share")" "$(ratio "$share" "$one_share" 1)" \
-  "<= 25 % of a core" "$(at_most "$share" 25)"
-row "$doors doors waiting, RSS per door (max)" "$rss_max KiB" "$one_rss KiB (one door)" \
-  "$(ratio "$rss_max" "$one_rss")" "<= 4 MiB" "$(at_most "$rss_max" 4096)"
 
 # schedstat's first field: nanoseconds on a CPU.
 cpu_ns() {
@@ -40,19 +36,25 @@ cpu_ns() {
   for pid in "$@"; do total=$((total + $(cut -d' ' -f1 "/proc/$pid/schedstat"))); done
   echo "$total"
 }
-sleepers=()
+blocked=()
 for _ in $(seq "$doors"); do
-  "$BENCH_TOOLS/tick_sleep" $((seconds + 3)) </dev/null &
-  sleepers+=($!)
+  "$BENCH_TOOLS/poll_block" $((seconds + 3)) </dev/null &
+  blocked+=($!)
 done
 sleep 1
-before="$(cpu_ns "${sleepers[@]}")"
+before="$(cpu_ns "${blocked[@]}")"
 start="$(date +%s.%N)"
 sleep "$seconds"
-after="$(cpu_ns "${sleepers[@]}")"
+after="$(cpu_ns "${blocked[@]}")"
 waited="$(calc "$(date +%s.%N) - $start")"
-wait "${sleepers[@]}"
+wait "${blocked[@]}"
 floor="$(calc "100 * ($after - $before) / 1e9 / $waited")"
-row "$doors tick sleepers, CPU in all" "$(printf '%.3f %% of a core' "$floor")" \
-  "$(printf '%.3f %% (%s doors)' "$share" "$doors")" "$(ratio "$floor" "$share")" \
-  "(the floor, the record)" "-"
+
+row "$doors doors waiting, CPU in all" "$(printf '%.4f %% of a core' "$share")" \
+  "$(printf '%.4f %% (%s in poll)' "$floor" "$doors")" "$(ratio "$share" "$floor" 1)" \
+  "<= 1 % of one core" "$(at_most "$share" 1)"
+row "$doors doors waiting, RSS per door (max)" "$rss_max KiB" "$one_rss KiB (one door)" \
+  "$(ratio "$rss_max" "$one_rss")" "<= 4 MiB" "$(at_most "$rss_max" 4096)"
+row "one door waiting, CPU" "$(printf '%.4f %% of a core' "$one_share")" \
+  "$(printf '%.4f %% (%s doors)' "$share" "$doors")" "$(ratio "$one_share" "$share" 4)" \
+  "(for the record)" "-"

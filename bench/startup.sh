@@ -74,13 +74,14 @@ row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
 
 # The system calls behind those numbers: the C library's start and the two
 # files, each looked up with stat, opened, read to its end and closed, so one
-# more a file than the floor.
+# more a file than the floor, and the one poll() that finds whether the board
+# left standard input, output or error closed.
 strace -f -c -o "$work/strace" "$KELVO" >/dev/null
 k_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 strace -f -c -o "$work/strace" "$reference" >/dev/null
 r_calls="$(awk '$NF == "total" { print $4 }' "$work/strace")"
 row "no-milestone call, system calls" "$k_calls" "$r_calls (static C)" \
-  "$(ratio "$k_calls" "$r_calls")" "<= reference + 2" "$(at_most "$k_calls" $((r_calls + 2)))"
+  "$(ratio "$k_calls" "$r_calls")" "<= reference + 3" "$(at_most "$k_calls" $((r_calls + 3)))"
 
 # No iostream: its static initialiser would run on every call.
 iostream=none

@@ -32,6 +32,20 @@ bool SecondsSince(const uint32_t& mark, uint16_t limitSeconds) {
   return seconds > static_cast<int32_t>(limitSeconds);
 }
 
+// The smallest count of elapsed ticks that SecondsSince takes for more than
+// the limit, found with its own division so that the two never differ by a
+// rounding: 19 for 0, 55 for 2, 1111 for 60, 2203 for 120.
+uint32_t SecondsDeadline(const uint32_t& mark, uint16_t limitSeconds) {
+  auto passed = [limitSeconds](int32_t ticks) {
+    return static_cast<int32_t>(ticks / ticksPerSecond) > static_cast<int32_t>(limitSeconds);
+  };
+  int32_t ticks = static_cast<int32_t>((limitSeconds + 1) * ticksPerSecond);
+  while (!passed(ticks)) ++ticks;
+  while (ticks > 0 && passed(ticks - 1)) --ticks;
+  return static_cast<uint32_t>((static_cast<uint64_t>(mark) + static_cast<uint32_t>(ticks)) %
+                               ticksPerDay);
+}
+
 // Asks for write access, as the DOS open with access code 2 does, so a file
 // with the read-only attribute counts as missing.
 bool FileExists(const std::string& name) {

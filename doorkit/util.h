@@ -11,6 +11,9 @@ uint16_t MinWord(uint16_t a, uint16_t b);
 void MarkTime(uint32_t& mark);
 // More than limitSeconds whole seconds have passed since mark.
 bool SecondsSince(const uint32_t& mark, uint16_t limitSeconds);
+// The tick count at which SecondsSince(mark, limitSeconds) turns true, for
+// a waiting loop's IdleUntilTick.
+uint32_t SecondsDeadline(const uint32_t& mark, uint16_t limitSeconds);
 
 // The file opens for reading and writing (so a read-only file counts as missing).
 bool FileExists(const std::string& name);

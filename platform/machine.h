@@ -27,6 +27,11 @@ void MachineKeyboardWait();
 // key arriving).
 void MachineKeyboardIdle();
 
+// A poll loop's IdleUntilTick, after the board's step: the machine may let
+// time pass until the tick count reaches tick or something the loop watches
+// changes.
+void MachineIdleUntil(uint32_t tick);
+
 // Every write to an I/O port, before the device takes it (the scripted
 // machine records them).
 void MachinePortWritten(uint16_t port, uint8_t value);
@@ -39,6 +44,10 @@ bool MachineConsoleFlush();
 void MachineReportError(std::string_view line);
 
 [[noreturn]] void MachineExit(int exitCode);
+
+// The random sequence from its start, as a new run draws it (the scripted
+// machine's power-on).
+void ResetRandom();
 
 void MachineGetTime(DosTime& time);
 void MachineGetDate(DosDate& date);

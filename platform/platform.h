@@ -155,3 +155,17 @@ enum BiosDataOffset : uint16_t {
 
 // The BIOS restarts its tick count here at midnight (1800B0h).
 constexpr uint32_t ticksPerDay = 1573040;
+
+// ---------------------------------------------------------------- idling
+// A poll loop says where its wait next decides something by the clock: the
+// tick count at which its limit is reached (the bell, the time-out, the end
+// of the hang-up's pause). Until then only something the loop watches can
+// change its course: a received byte, a key, the carrier, the transmitter.
+// Called on every pass, after the loop has looked at all of them.
+//
+// On a PC this does nothing: the loop goes on polling. A machine that can
+// sleep may do so until the count reaches tick or something arrives, leaves
+// or changes, whichever comes first; the loop then looks again and decides
+// exactly as a busy poll would have. A tick at or behind the count now (up to
+// half a day behind, the count wrapping at midnight) returns at once.
+void IdleUntilTick(uint32_t tick);

@@ -24,7 +24,9 @@ bool CarrierDetected() {
 void HangUp() {
   uint32_t mark;
   MarkTime(mark);
+  uint32_t deadline = SecondsDeadline(mark, hangUpSeconds);
   do {
     PortOut(doorSession.portBase + UART_MCR, 0x00);
+    IdleUntilTick(deadline);
   } while (!SecondsSince(mark, hangUpSeconds));
 }

@@ -21,17 +21,19 @@ bool TransmitterTakesByte() {
 
 // The carrier is tested on every unsuccessful poll; the clock, which costs a
 // division, only on every 1000th. A byte that can go at once is sent without
-// any test.
+// any test; the stall's deadline is worked out at its first poll.
 void ComSendByte(uint8_t byte) {
   uint32_t mark;
   MarkTime(mark);
   uint16_t polls = 0;
+  uint32_t deadline = 0;
   while (!TransmitterTakesByte()) {
-    ++polls;
+    if (++polls == 1) deadline = SecondsDeadline(mark, stalledLimitSeconds);
     if (!CarrierDetected()) TimeoutExit(false);
     if (polls % pollsPerClockTest == 0 && SecondsSince(mark, stalledLimitSeconds)) {
       TimeoutExit(false);
     }
+    IdleUntilTick(deadline);
   }
   PortOut(doorSession.portBase + UART_THR, byte);
 }

@@ -109,8 +109,9 @@ void SayIntervalLine(int n, const FileFacts& facts, uint16_t fileLines, const st
     const std::string& whole =
         facts.lines.size() >= static_cast<size_t>(n) ? facts.lines[n - 1] : held;
     text += Quoted(whole);
-    if (whole.size() > held.size())
+    if (whole.size() > held.size()) {
       text += ", cut at " + std::to_string(held.size()) + " characters,";
+    }
     if (TextToInteger(announcer.configLines[n], converted)) {
       text += " gives " + std::to_string(value);
     } else {

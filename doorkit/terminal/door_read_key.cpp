@@ -3,6 +3,7 @@
 #include "doorkit/session.h"
 #include "doorkit/terminal/terminal.h"
 #include "doorkit/util.h"
+#include "platform/platform.h"
 #include "serial/uart_driver.h"
 
 namespace {
@@ -16,10 +17,14 @@ char TakeLocalKey() {
   return key;
 }
 
-// Busy until input, the limit or a lost carrier, tested in that order.
+// Busy until input, the limit or a lost carrier, tested in that order. Only
+// the limit is a matter of the clock, so each pass tells the machine the
+// tick at which it falls.
 void WaitForInput(const uint32_t& mark, uint16_t limitSeconds) {
+  uint32_t deadline = SecondsDeadline(mark, limitSeconds);
   while (!ComByteReady() && !LocalKeyReady() && !SecondsSince(mark, limitSeconds) &&
          CarrierDetected()) {
+    IdleUntilTick(deadline);
   }
 }
 

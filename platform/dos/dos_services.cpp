@@ -88,9 +88,16 @@ void DosExit(int exitCode) {
 
 // A 32-bit linear congruential generator with a fixed seed, so every run
 // draws the same sequence.
+namespace {
+uint32_t randomState = 0;
+}  // namespace
+
 uint16_t RandomBelow(uint16_t bound) {
-  static uint32_t state = 0;
   if (bound == 0) return 0;
-  state = state * 134775813u + 1u;
-  return static_cast<uint16_t>((static_cast<uint64_t>(state) * bound) >> 32);
+  randomState = randomState * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(randomState) * bound) >> 32);
+}
+
+void ResetRandom() {
+  randomState = 0;
 }

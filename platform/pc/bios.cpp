@@ -1,6 +1,7 @@
 // The BIOS services the door calls: video (10h) 02h and 03h on the console
 // cursor, the wait (15h) 86h, and the keyboard (16h) 00h and 01h on the
-// buffer in the BIOS data area. Every other service returns at once.
+// buffer in the BIOS data area. Every other service returns at once. Beside
+// them, a poll loop's idle hint, which the machine takes or leaves.
 #include <cstdint>
 #include <string>
 
@@ -107,4 +108,9 @@ void BiosCall(uint8_t interrupt, BiosRegs& regs) {
     default:
       break;
   }
+}
+
+void IdleUntilTick(uint32_t tick) {
+  pc::Step();
+  MachineIdleUntil(tick);
 }

@@ -65,6 +65,18 @@ void FailConsoleAtFlush(bool fail);
 // Microseconds the BIOS wait service was asked for, in total.
 uint64_t WaitedMicroseconds();
 
+// How the machine takes a poll loop's IdleUntilTick. By default as a PC
+// does, not at all: the loop polls on, the clock moving as the test says.
+// Sleeping, it stands in for a host that sleeps until something can change:
+// the clock jumps to the last tick before the loop's deadline or the
+// script's next event, whichever is nearer, so that the loop's next pass
+// reads that tick and the one after as a busy loop would have, and decides
+// at the same tick. Nothing jumps while received bytes wait for the UART.
+void SetIdleSleeps(bool sleeps);
+// How often, since Reset, a sleeping machine's clock jumped: the sleeps of
+// a host.
+uint64_t IdleSleeps();
+
 // ---------------------------------------------------------------- the caller
 // One scripted caller stands behind all four COM ports. Carrier and CTS are up
 // and the transmitter takes every byte until the script says otherwise; events

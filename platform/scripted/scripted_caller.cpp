@@ -78,6 +78,7 @@ struct ScriptedDevices {
   std::vector<scripted::PortWrite> portWrites;
   uint32_t keyWaitPasses = 0;  // BIOS key-wait passes since the last key
   uint64_t polls = 0;          // platform operations since Reset
+  bool playedSinceIdle = false;
 };
 
 // Far beyond what any scripted call needs (a two-minute time-out at one tick
@@ -129,8 +130,23 @@ void ResetScriptedDevices() {
   devices.portWrites.clear();
   devices.keyWaitPasses = 0;
   devices.polls = 0;
+  devices.playedSinceIdle = false;
   devices.caller = ScriptedCaller{};
   for (int com = 0; com < 4; ++com) pc::AttachLine(com, &devices.caller);
+}
+
+bool EventsPlayedSinceIdle() {
+  bool played = devices.playedSinceIdle;
+  devices.playedSinceIdle = false;
+  return played;
+}
+
+bool TicksToNextEvent(uint32_t now, uint32_t& ticks) {
+  if (devices.script.empty()) return false;
+  uint32_t next = devices.script.front().tick;
+  if (next <= now) return false;
+  ticks = next - now;
+  return true;
 }
 
 void CallerSendsAt(uint32_t tick, std::string_view bytes) {
@@ -201,6 +217,7 @@ void MachinePoll() {
   while (played < devices.script.size() && devices.script[played].tick <= now) {
     Play(devices.script[played]);
     ++played;
+    devices.playedSinceIdle = true;
   }
   devices.script.erase(devices.script.begin(),
                        devices.script.begin() + static_cast<std::ptrdiff_t>(played));

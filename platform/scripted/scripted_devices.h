@@ -6,4 +6,9 @@ namespace scripted {
 
 void ResetScriptedDevices();
 
+// Whether an event was played since the last call.
+bool EventsPlayedSinceIdle();
+// Ticks from now to the script's next event; false when none is to come.
+bool TicksToNextEvent(uint32_t now, uint32_t& ticks);
+
 }  // namespace scripted

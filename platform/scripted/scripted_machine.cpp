@@ -23,6 +23,8 @@ struct ScriptedState {
   uint32_t ticksPerPoll = 0;
   uint64_t waitedMicroseconds = 0;
   uint64_t waitRemainder = 0;  // microseconds short of a whole tick
+  bool sleepsWhenIdle = false;
+  uint64_t idleSleeps = 0;
   DosTime time{14, 5, 9, 0};
   DosDate date{1991, 3, 7};
   std::string programPath;
@@ -56,6 +58,7 @@ void PowerOn(const std::string& directory) {
   state.directory = directory;
   if (chdir(state.directory.c_str()) != 0) abort();
   pc::ResetBoard();
+  ResetRandom();
   ResetScriptedDevices();
 }
 
@@ -145,6 +148,13 @@ uint64_t WaitedMicroseconds() {
   return state.waitedMicroseconds;
 }
 
+void SetIdleSleeps(bool sleeps) {
+  state.sleepsWhenIdle = sleeps;
+}
+uint64_t IdleSleeps() {
+  return state.idleSleeps;
+}
+
 }  // namespace scripted
 
 uint32_t MachineTicks() {
@@ -160,6 +170,21 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
   uint64_t perTick = 65536ull * 1000000ull;
   scripted::AdvanceTicks(static_cast<uint32_t>((total / perTick) % ticksPerDay));
   state.waitRemainder = total % perTick;
+}
+
+// The deadline may lie past midnight, where the count starts again at 0. An
+// event played since the last call may have changed what the loop looked at
+// before it: the loop looks again first, as a host does after news.
+void MachineIdleUntil(uint32_t tick) {
+  if (!state.sleepsWhenIdle) return;
+  uint32_t ahead = (tick + ticksPerDay - state.ticks) % ticksPerDay;
+  if (ahead == 0 || ahead > ticksPerDay / 2) return;
+  if (scripted::EventsPlayedSinceIdle() || scripted::CallerBytesWaiting() > 0) return;
+  uint32_t toEvent = 0;
+  if (scripted::TicksToNextEvent(state.ticks, toEvent) && toEvent < ahead) ahead = toEvent;
+  if (ahead <= 1) return;
+  scripted::AdvanceTicks(ahead - 1);
+  ++state.idleSleeps;
 }
 
 bool MachineConsoleOut(std::string_view bytes) {

@@ -100,17 +100,35 @@ TEST_F(Door32Lines, StandardInputAndOutput) {
   }
 }
 
-// Magicka and Maximus hand over the raw client socket: with telnet:door32 the
-// client's negotiation is taken out and its telnet Enter (CR NUL) is the key.
-TEST_F(Door32Lines, RawTelnetSocketWithTelnetDoor32) {
-  e2e::SocketPair pair = e2e::OpenSocketPair();
-  WriteFile(node + "/door32.sys", "2\r\n" + std::to_string(pair.doorEnd) + "\r\n");
-  RemoteSession session;
-  ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "telnet:door32"}}));
-  session.WatchCaller(pair.callerEnd);
-  session.CallerSends(std::string("\xFF\xFD\x01\xFF\xFB\x18", 6));
-  ExpectScreenThenOneKeyEnds(session, std::string("\r\0", 2));
-  close(pair.doorEnd);
+// Magicka and Maximus hand over the raw client socket. With telnet:door32
+// the line is telnet from the start; with a plain door32 it is recognised by
+// the client's negotiation, and the console says so at the end. Either way
+// the negotiation is taken out, the FFh in the board's name is sent twice and
+// the telnet Enter (CR NUL) is the key.
+TEST_F(Door32Lines, RawTelnetSocket) {
+  for (std::string setting : {"telnet:door32", "door32"}) {
+    SCOPED_TRACE(setting);
+    e2e::RemoveNodeDirectory(node);
+    node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board\xFF");
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    WriteFile(node + "/door32.sys", "2\r\n" + std::to_string(pair.doorEnd) + "\r\n");
+    ASSERT_EQ(send(pair.callerEnd, "\xFF\xFD\x01\xFF\xFB\x18", 6, 0), 6);
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", setting}}));
+    close(pair.doorEnd);
+    session.WatchCaller(pair.callerEnd);
+    ASSERT_TRUE(session.WaitForPrompt()) << session.errors;
+    EXPECT_NE(session.caller.find("the Sample Board\xFF\xFF 500 times."), std::string::npos)
+        << testing::PrintToString(session.caller);
+    session.CallerSends(std::string("\r\0", 2));
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0) << session.errors;
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+    std::string note =
+        "KELVO_COM1=door32: the caller's line is a telnet connection; "
+        "KELVO_COM1=telnet:door32 says so from the start\r\n";
+    EXPECT_EQ(session.console.ends_with(note), setting == "door32")
+        << testing::PrintToString(session.console);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,9 +185,11 @@ ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point
     kelvo.pidFd = -1;
   }
   int status = 0;
-  while (waitpid(kelvo.pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage = {};
+  while (wait4(kelvo.pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   kelvo.pid = -1;
+  end.wakeUps = usage.ru_nvcsw;
   if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) end.exitCode = 128 + WTERMSIG(status);
   return end;

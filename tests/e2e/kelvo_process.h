@@ -54,6 +54,7 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
 struct ProcessEnd {
   int exitCode = -1;    // the exit code, or 128 + the signal that ended it
   bool killed = false;  // it outran its limit and was killed
+  long wakeUps = -1;    // its voluntary context switches: how often it slept
 };
 // Waits for kelvo's end, at most until deadline, after which it is killed.
 ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point deadline);

@@ -77,16 +77,32 @@ std::string MakeRemoteNode(const std::string& count, const std::string& boardNam
   return MakeNodeDirectory(files);
 }
 
-Environment FastClock() {
+namespace {
+
+std::string FaketimeLibrary() {
   std::string library;
   for (const char* path : faketimeLibraries) {
     if (std::filesystem::exists(path)) library = path;
   }
   if (library.empty()) ADD_FAILURE() << "no libfaketime; scripts/install-deps.sh installs faketime";
-  // A sanitizer build wants its runtime first; libfaketime only wraps the
-  // clock and the sleeps, which is all these runs need of it.
-  return {{"LD_PRELOAD", library},
-          {"FAKETIME", "@2026-01-01 12:00:00 x100"},
+  return library;
+}
+
+}  // namespace
+
+// A sanitizer build wants its runtime first; libfaketime only wraps the
+// clock and the sleeps, which is all these runs need of it.
+Environment FastClock(int speed) {
+  return {{"LD_PRELOAD", FaketimeLibrary()},
+          {"FAKETIME", "@2026-01-01 12:00:00 x" + std::to_string(speed)},
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+Environment SteppableWallClock(const std::string& file) {
+  return {{"LD_PRELOAD", FaketimeLibrary()},
+          {"FAKETIME_TIMESTAMP_FILE", file},
+          {"FAKETIME_NO_CACHE", "1"},
+          {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 

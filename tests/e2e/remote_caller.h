@@ -27,8 +27,16 @@ inline const std::string majorCount = "1000";
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName = "");
 
 // kelvo preloaded with libfaketime: its clock runs a hundred times as fast
-// from noon, so two minutes pass in little more than a second.
-Environment FastClock();
+// (or speed times) from noon, so two minutes pass in little more than a
+// second. libfaketime divides a sleep's milliseconds by the speed, so at a
+// hundredfold a sleep to the next tick (55 ms) is no sleep at all.
+Environment FastClock(int speed = 100);
+
+// kelvo preloaded with libfaketime, its wall clock offset by what file says
+// (a libfaketime offset such as "+0", "-1" or "+1h"), read again on every
+// look at the clock, and its steady clock left alone: the test steps the
+// wall clock under a running kelvo by rewriting file.
+Environment SteppableWallClock(const std::string& file);
 
 // The caller's terminal, 80x25, taking the PC character set: a byte of 80h
 // or above is shown as the character Cp437Cell(byte).

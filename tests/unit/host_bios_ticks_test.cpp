@@ -55,3 +55,70 @@ TEST(HostBiosTicks, NextTickIsWhereTheCountChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint64_t second = 1000000000;
+constexpr uint64_t day = 86400 * second;
+
+// How long a sleep to reach a tick lasts, and that it lands on the tick.
+TEST(HostBiosTicks, TimeToATickAheadBehindAndPastMidnight) {
+  struct Case {
+    const char* what;
+    uint64_t since;   // ns after midnight
+    uint64_t length;  // of the day
+    uint32_t tick;
+    uint64_t wait;  // ns
+  } cases[] = {
+      {"the count stands there", 0, day, 0, 0},
+      {"a tick behind", 3600 * second, day, 65542, 0},
+      {"more than half a day ahead is behind", 12 * 3600 * second, day, 10, 0},
+      {"the next tick", 0, day, 1, 54925402},
+      {"the bell of a wait begun at midnight", 0, day, 1111, 61022120683},
+      {"past midnight: tick 0 begins at midnight", day - second, day, 0, second},
+      {"past midnight: tick 19", day - second, day, 19, second + 1043582622},
+      {"a 23-hour day: its count never reaches 1510000, so midnight ends the wait",
+       day - 3600 * second - second, day - 3600 * second, 1510000, second},
+      {"a 25-hour day: tick 0 comes an hour after the count stood still", day - second,
+       day + 3600 * second, 0, 3601 * second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(NanosecondsToTick(c.since, c.length, c.tick), c.wait);
+  }
+  const uint64_t sinces[] = {0, 17, 40000 * second + 12345, day - 4 * second};
+  for (uint64_t since : sinces) {
+    for (uint32_t ahead : {1u, 19u, 1111u, 2203u}) {
+      uint32_t now = BiosTicksSinceMidnight(since / second, since % second);
+      uint32_t tick = now + ahead;
+      if (tick >= ticksPerDay) continue;
+      uint64_t at = since + NanosecondsToTick(since, day, tick);
+      EXPECT_EQ(BiosTicksSinceMidnight(at / second, at % second), tick) << since << " + " << ahead;
+      --at;
+      EXPECT_EQ(BiosTicksSinceMidnight(at / second, at % second), tick - 1)
+          << since << " + " << ahead;
+    }
+  }
+}
+
+// The day runs on the steady clock from the time of day it was anchored at:
+// only the steady reading moves the count, so a wall clock stepped after
+// the start (the host reads it only then) moves nothing. At the end of its
+// length a day gives way to the next, whose length the host finds anew.
+TEST(HostBiosTicks, DayOnTheSteadyClock) {
+  int64_t steady = 5 * static_cast<int64_t>(second);  // just after boot
+  TickDay tickDay = TickDayAt(steady, day - 10 * second, static_cast<int64_t>(day));
+  EXPECT_EQ(TickDaySince(tickDay, steady), day - 10 * second);
+  EXPECT_FALSE(TickDayOver(tickDay, steady + 9 * static_cast<int64_t>(second)));
+  int64_t later = steady + 20 * static_cast<int64_t>(second);
+  ASSERT_TRUE(TickDayOver(tickDay, later));
+  TickNextDay(tickDay, static_cast<int64_t>(day + 3600 * second));  // the clocks go back tonight
+  EXPECT_FALSE(TickDayOver(tickDay, later));
+  EXPECT_EQ(TickDaySince(tickDay, later), 10 * second);
+  EXPECT_EQ(BiosTicksSinceMidnight(10, 0), 182u);
+  int64_t lateNight = later + static_cast<int64_t>(day + 3590 * second - 10 * second);
+  EXPECT_FALSE(TickDayOver(tickDay, lateNight));
+  EXPECT_EQ(TickDaySince(tickDay, lateNight), day + 3590 * second);
+}
+
+}  // namespace

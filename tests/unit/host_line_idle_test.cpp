@@ -1,5 +1,5 @@
-// When the host may sleep between the door's polls: only once the door reads
-// the tick it read last time and nothing new has come.
+// When the host may sleep through to a waiting loop's deadline: only once a
+// whole pass since the loop's last hint found nothing new.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,24 +8,23 @@
 
 namespace {
 
-enum Step { readTick5, readTick6, news };
-
-TEST(HostLineIdle, SleepsOnlyWhenTheSameTickIsReadAgainWithNothingNew) {
+TEST(HostLineIdle, SleepsToTheDeadlineOnlyAfterAWholePassWithNothingNew) {
+  enum Step { hint, arrived };
   struct Case {
     const char* name;
     std::vector<Step> steps;
-    std::vector<bool> sleeps;  // one per tick read
+    std::vector<bool> sleeps;  // one per hint
   } cases[] = {
-      {"a wait loop", {readTick5, readTick5, readTick5}, {false, true, true}},
-      {"a byte came between the reads",
-       {readTick5, news, readTick5, readTick5},
-       {false, false, true}},
-      {"the tick moved on",
-       {readTick5, readTick5, readTick6, readTick6},
+      {"a wait: the first hint looks again, the second sleeps, the pass after a sleep looks again",
+       {hint, hint, hint, hint},
        {false, true, false, true}},
-      {"news before the first read", {news, readTick5, readTick5}, {false, true}},
-      {"drawing: each byte sent takes a time mark",
-       {readTick5, news, readTick5, news, readTick5},
+      {"something came during the pass", {hint, arrived, hint, hint}, {false, false, true}},
+      {"something came in the sleep's own wake-up",
+       {hint, hint, arrived, hint, hint},
+       {false, true, false, true}},
+      {"news before the first hint", {arrived, hint, hint}, {false, true}},
+      {"the door busy between its hints: drawing a screen",
+       {hint, arrived, hint, arrived, hint},
        {false, false, false}},
   };
   for (const Case& c : cases) {
@@ -33,10 +32,10 @@ TEST(HostLineIdle, SleepsOnlyWhenTheSameTickIsReadAgainWithNothingNew) {
     IdleWatch watch;
     std::vector<bool> sleeps;
     for (Step step : c.steps) {
-      if (step == news) {
+      if (step == arrived) {
         IdleNews(watch);
       } else {
-        sleeps.push_back(IdleTickRead(watch, step == readTick5 ? 5 : 6));
+        sleeps.push_back(IdleHint(watch));
       }
     }
     EXPECT_EQ(sleeps, c.sleeps);

@@ -1,9 +1,10 @@
-// The tick count is kept from the instant of the last local midnight rather
-// than from the wall clock's hour, minute and second: a PC's timer counts
-// real time and knows nothing of daylight saving, so a change of the clocks
-// in the night must not jump the count (a jump would end a waiting door at
-// once). Midnight is found again with mktime when the time passes the next
-// one, or goes back before the last.
+// The tick count runs on CLOCK_MONOTONIC from the time of day at the start:
+// a PC's timer counts real time and knows nothing of the clock being set, so
+// neither an NTP step nor a sysop's date -s may move it (a step back would
+// read as a midnight crossed, a step forward as time gone by; either ends a
+// waiting door at once), nor daylight saving in the night. The wall clock is
+// read once, for the time after the last local midnight; mktime gives each
+// local day's length, so that the count starts again at the real midnight.
 #include "platform/host/clock/host_clock.h"
 
 #include <time.h>
@@ -12,12 +13,22 @@
 
 namespace {
 
-struct MidnightAnchor {
-  time_t lastMidnight = 0;
-  time_t nextMidnight = 0;  // 0: not found yet
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+
+struct HostDay {
+  bool anchored = false;
+  struct tm start = {};  // the local date at the start
+  int daysLater = 0;     // of the day that day holds
+  TickDay day;
 };
 
-MidnightAnchor anchor;
+HostDay hostDay;
+
+int64_t SteadyNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec;
+}
 
 time_t LocalMidnight(const struct tm& day, int daysLater) {
   struct tm midnight = day;
@@ -27,43 +38,64 @@ time_t LocalMidnight(const struct tm& day, int daysLater) {
   return mktime(&midnight);
 }
 
-void FindMidnights(time_t now) {
-  struct tm local;
-  localtime_r(&now, &local);
-  anchor.lastMidnight = LocalMidnight(local, 0);
-  anchor.nextMidnight = LocalMidnight(local, 1);
-  if (anchor.lastMidnight > now) anchor.lastMidnight = now;  // a zone whose midnight is skipped
-  if (anchor.nextMidnight <= now) anchor.nextMidnight = now + 1;
+// A zone whose midnight is skipped gives mktime's nearest time instead.
+int64_t DayLength(const struct tm& start, int daysLater) {
+  time_t length = LocalMidnight(start, daysLater + 1) - LocalMidnight(start, daysLater);
+  return static_cast<int64_t>(length > 3600 ? length : 3600) * nanosecondsPerSecond;
 }
 
-struct timespec SinceMidnight() {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (anchor.nextMidnight == 0 || now.tv_sec >= anchor.nextMidnight ||
-      now.tv_sec < anchor.lastMidnight) {
-    FindMidnights(now.tv_sec);
+void Anchor() {
+  struct timespec wall;
+  clock_gettime(CLOCK_REALTIME, &wall);
+  int64_t steady = SteadyNow();
+  localtime_r(&wall.tv_sec, &hostDay.start);
+  time_t lastMidnight = LocalMidnight(hostDay.start, 0);
+  if (lastMidnight > wall.tv_sec) lastMidnight = wall.tv_sec;
+  uint64_t since =
+      static_cast<uint64_t>(wall.tv_sec - lastMidnight) * nanosecondsPerSecond + wall.tv_nsec;
+  int64_t length = DayLength(hostDay.start, 0);
+  if (static_cast<int64_t>(since) >= length) length = static_cast<int64_t>(since) + 1;
+  hostDay.day = TickDayAt(steady, since, length);
+  hostDay.anchored = true;
+}
+
+struct Now {
+  uint64_t since;      // ns after local midnight
+  uint64_t dayLength;  // ns
+};
+
+Now SinceMidnight() {
+  if (!hostDay.anchored) Anchor();
+  int64_t steady = SteadyNow();
+  while (TickDayOver(hostDay.day, steady)) {
+    TickNextDay(hostDay.day, DayLength(hostDay.start, ++hostDay.daysLater));
   }
-  now.tv_sec -= anchor.lastMidnight;
-  return now;
+  return Now{TickDaySince(hostDay.day, steady), static_cast<uint64_t>(hostDay.day.length)};
+}
+
+int RoundedUpMilliseconds(uint64_t nanoseconds) {
+  return static_cast<int>((nanoseconds + 999999) / 1000000);
 }
 
 }  // namespace
 
 uint32_t HostTicks() {
-  struct timespec since = SinceMidnight();
-  return BiosTicksSinceMidnight(static_cast<uint64_t>(since.tv_sec),
-                                static_cast<uint32_t>(since.tv_nsec));
+  Now now = SinceMidnight();
+  return BiosTicksSinceMidnight(now.since / nanosecondsPerSecond,
+                                static_cast<uint32_t>(now.since % nanosecondsPerSecond));
 }
 
 int HostMillisecondsToNextTick() {
-  struct timespec since = SinceMidnight();
-  uint64_t nanoseconds = NanosecondsToNextTick(static_cast<uint64_t>(since.tv_sec),
-                                               static_cast<uint32_t>(since.tv_nsec));
-  return static_cast<int>((nanoseconds + 999999) / 1000000);
+  Now now = SinceMidnight();
+  return RoundedUpMilliseconds(NanosecondsToNextTick(
+      now.since / nanosecondsPerSecond, static_cast<uint32_t>(now.since % nanosecondsPerSecond)));
+}
+
+int HostMillisecondsToTick(uint32_t tick) {
+  Now now = SinceMidnight();
+  return RoundedUpMilliseconds(NanosecondsToTick(now.since, now.dayLength, tick));
 }
 
 uint64_t HostSteadyMilliseconds() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+  return static_cast<uint64_t>(SteadyNow() / 1000000);
 }

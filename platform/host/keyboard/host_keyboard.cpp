@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/host/clock/host_clock.h"
+#include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_charset.h"
 #include "platform/host/keyboard/host_terminfo.h"
 #include "platform/host/keyboard/plain/key_decoder.h"
@@ -35,6 +36,7 @@ bool InForeground(int fd) {
 }
 
 void Push(const DecodedKeys& decoded) {
+  if (decoded.count > 0) IdleNews(idleWatch);
   for (int index = 0; index < decoded.count; ++index) {
     pc::PushKey(decoded.keys[index].character, decoded.keys[index].scanCode);
   }

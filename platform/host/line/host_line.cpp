@@ -438,8 +438,11 @@ void QueueByte(HostLine& line, uint8_t byte) {
   if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
 }
 
+// A byte entering RBR is news: the door's loop may have looked at its ring
+// just before the interrupt put it there.
 int TakeReceived(HostLine& line) {
   if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
+  IdleNews(idleWatch);
   return line.rx[line.rxStart++];
 }
 
@@ -530,6 +533,13 @@ void HostLinesFlush() {
 bool HostLinesOpen() {
   for (const HostLine& line : lines) {
     if (line.connected) return true;
+  }
+  return false;
+}
+
+bool HostLinesModemWatched() {
+  for (const HostLine& line : lines) {
+    if (Usable(line) && line.serialPort) return true;
   }
   return false;
 }

@@ -28,6 +28,10 @@ int HostLinesPollFds(struct pollfd* fds, int max);
 // A line has been opened (a remote session).
 bool HostLinesOpen();
 
+// A serial port is open: its carrier and CTS change without waking a
+// poll(), so a wait looks at them once a tick.
+bool HostLinesModemWatched();
+
 // The board signalled that the caller hung up (SIGHUP): no line has carrier
 // from now on.
 void HostLinesHangUpSignalled();

@@ -56,7 +56,7 @@ void MachinePoll() {
 
 uint32_t MachineTicks() {
   HostStart();
-  return HostWaitingTicks();
+  return HostTicks();
 }
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
@@ -72,13 +72,18 @@ void MachineWaitMicroseconds(uint64_t microseconds) {
 void MachineKeyboardWait() {
   HostStart();
   AnswerForMissingKeyboard();
-  HostWaitForInput();
+  HostKeyWait();
 }
 
 void MachineKeyboardIdle() {
   HostStart();
   AnswerForMissingKeyboard();
   HostIdleLook();
+}
+
+void MachineIdleUntil(uint32_t tick) {
+  HostStart();
+  HostIdleUntil(tick);
 }
 
 void MachinePortWritten(uint16_t, uint8_t) {

@@ -186,6 +186,14 @@ void HostCheckSignals() {
   DieBySignal(number);
 }
 
+void HostWakingSignals(sigset_t& set) {
+  sigemptyset(&set);
+  for (const HandledSignal& row : handledSignalTable) {
+    if (row.kind == endSignal || row.kind == hangupSignal) sigaddset(&set, row.number);
+  }
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
+}
+
 void HostEnd(int exitCode) {
   EndSteps();
   _exit(exitCode);

@@ -2,18 +2,20 @@
 // look by what comes between: a look for a key that finds none, made again
 // by the very next platform operation, is a loop that does nothing but wait.
 // The wait's descriptors come from a small table of sources, each with its
-// kind: the keyboard and the callers' lines join the same poll(). A door that
-// reads the tick count it read last time with nothing new since is waiting
-// too, for the clock.
+// kind: the keyboard and the callers' lines join the same poll(). A loop that
+// waits for the clock names its deadline and sleeps until it.
 #include "platform/host/machine/host_wait.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
 
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
 #include "platform/host/keyboard/host_keyboard.h"
 #include "platform/host/line/host_line.h"
+#include "platform/host/machine/host_run.h"
 #include "platform/pc/devices.h"
 
 namespace {
@@ -43,22 +45,47 @@ int CollectWaitSources(WaitSource sources[maxWaitSources], struct pollfd fds[max
   return count + lineFds;
 }
 
-int WaitMilliseconds() {
-  int milliseconds = HostMillisecondsToNextTick();
+// What else ends a sleep early: a held ESC's decision, and a serial port's
+// modem lines, which no poll() reports. -1: nothing.
+int CappedMilliseconds(int milliseconds) {
   int pause = HostKeyboardPauseLeftMs();
-  if (pause >= 0 && pause < milliseconds) milliseconds = pause;
+  if (pause >= 0 && (milliseconds < 0 || pause < milliseconds)) milliseconds = pause;
+  if (HostLinesModemWatched()) {
+    int tick = HostMillisecondsToNextTick();
+    if (milliseconds < 0 || tick < milliseconds) milliseconds = tick;
+  }
   return milliseconds;
 }
 
-}  // namespace
+// The signals stay blocked from their check until ppoll() lets them in, so
+// one that comes in between wakes the sleep rather than waiting out its end.
+// A SIGHUP taken by the check drops the carrier: news, and no sleep.
+int SleepInPoll(struct pollfd* fds, int count, int milliseconds) {
+  sigset_t waking, previous;
+  HostWakingSignals(waking);
+  sigprocmask(SIG_BLOCK, &waking, &previous);
+  uint64_t newsBefore = idleWatch.newsSeen;
+  HostCheckSignals();
+  if (idleWatch.newsSeen != newsBefore) milliseconds = 0;
+  struct timespec timeout {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
+  int ready =
+      ppoll(fds, static_cast<nfds_t>(count), milliseconds < 0 ? nullptr : &timeout, &previous);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  HostCheckSignals();
+  return ready;
+}
 
-void HostWaitForInput() {
+// Writes the console's and the lines' queues, then sleeps up to milliseconds
+// (-1: until something comes) and takes in what arrived.
+void WaitUpTo(int milliseconds) {
   HostConsoleWritePending();
   HostLinesFlush();
   WaitSource sources[maxWaitSources];
   struct pollfd fds[maxWaitSources];
   int count = CollectWaitSources(sources, fds);
-  int ready = poll(fds, static_cast<nfds_t>(count), WaitMilliseconds());
+  int ready = SleepInPoll(fds, count, CappedMilliseconds(milliseconds));
   bool keyboardReady = false;
   bool lineReady = false;
   for (int index = 0; ready > 0 && index < count; ++index) {
@@ -76,21 +103,30 @@ void HostWaitForInput() {
   HostLinesWaited(lineReady);
 }
 
+}  // namespace
+
 void HostCountOperation() {
   ++operationCount;
 }
 
+// Only a key can change the answer of a look made again and again with
+// nothing between, so the sleep has no end but the key (or a signal).
 void HostIdleLook() {
   bool waiting = operationCount == lastIdleLook + 1;
   lastIdleLook = operationCount;
-  if (waiting) HostWaitForInput();
+  if (waiting && !pc::KeyWaiting()) WaitUpTo(-1);
 }
 
-uint32_t HostWaitingTicks() {
-  uint32_t ticks = HostTicks();
-  if (!IdleTickRead(idleWatch, ticks) || pc::KeyWaiting()) return ticks;
-  HostWaitForInput();
-  ticks = HostTicks();
-  idleWatch.lastTick = ticks;
-  return ticks;
+void HostKeyWait() {
+  if (!pc::KeyWaiting()) WaitUpTo(-1);
+}
+
+// What the loop wrote goes out before the hint is weighed: a write may find
+// the caller gone, which is news the loop has not seen yet.
+void HostIdleUntil(uint32_t tick) {
+  HostConsoleWritePending();
+  HostLinesFlush();
+  if (!IdleHint(idleWatch)) return;
+  int milliseconds = HostMillisecondsToTick(tick);
+  if (milliseconds > 0) WaitUpTo(milliseconds);
 }

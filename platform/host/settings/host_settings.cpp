@@ -3,8 +3,8 @@
 // names, so a duplicate of the line counts too).
 #include "platform/host/settings/host_settings.h"
 
-#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +19,14 @@ bool closedAtStartTable[3] = {false, false, false};
 // (">&-") would have the door's first file (the error log, a line) opened as
 // that descriptor, and what goes to the console or the caller written into
 // it. Before main, before anything else is opened, each closed one is held on
-// /dev/null; the settings may then still refuse it as a line.
+// /dev/null; the settings may then still refuse it as a line. One poll()
+// with no events asks after all three at once (POLLNVAL: not open), so a
+// call without a milestone pays one system call for this, not three.
 __attribute__((constructor)) void HoldClosedStandardDescriptors() {
+  struct pollfd standard[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (poll(standard, 3, 0) < 0) return;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if ((standard[fd].revents & POLLNVAL) == 0) continue;
     int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (held < 0) continue;
     if (held != fd) {

@@ -17,6 +17,14 @@ uint64_t TicksAt(uint64_t seconds, uint32_t nanoseconds) {
   return scaled / timerDivisor;
 }
 
+// Tick n begins n * timerDivisor / timerHz seconds after midnight, rounded
+// up to a nanosecond.
+uint64_t TickStart(uint64_t tick) {
+  uint64_t scaled = tick * timerDivisor;
+  return scaled / timerHz * nanosecondsPerSecond +
+         (scaled % timerHz * nanosecondsPerSecond + timerHz - 1) / timerHz;
+}
+
 }  // namespace
 
 uint32_t BiosTicksSinceMidnight(uint64_t seconds, uint32_t nanoseconds) {
@@ -25,12 +33,41 @@ uint32_t BiosTicksSinceMidnight(uint64_t seconds, uint32_t nanoseconds) {
 }
 
 uint64_t NanosecondsToNextTick(uint64_t seconds, uint32_t nanoseconds) {
-  // Tick n + 1 begins (n + 1) * timerDivisor / timerHz seconds after midnight.
-  uint64_t next = (TicksAt(seconds, nanoseconds) + 1) * timerDivisor;
-  uint64_t nextSeconds = next / timerHz;
-  uint64_t nextNanoseconds =
-      (next % timerHz * nanosecondsPerSecond + timerHz - 1) / timerHz;  // rounded up
   uint64_t now = seconds * nanosecondsPerSecond + nanoseconds;
-  uint64_t then = nextSeconds * nanosecondsPerSecond + nextNanoseconds;
+  uint64_t then = TickStart(TicksAt(seconds, nanoseconds) + 1);
   return then > now ? then - now : 1;
+}
+
+// The count starts again at 0 at the real midnight, wherever it stands then:
+// past its last tick on a long day, short of it on a short one, when the
+// clocks change. A tick the count would only reach after that is waited for
+// until midnight, where the count changes anyway.
+uint64_t NanosecondsToTick(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick) {
+  uint64_t seconds = sinceMidnight / nanosecondsPerSecond;
+  uint32_t now = BiosTicksSinceMidnight(seconds, sinceMidnight % nanosecondsPerSecond);
+  uint32_t ahead = (tick % ticksPerDay + ticksPerDay - now) % ticksPerDay;
+  if (ahead == 0 || ahead > ticksPerDay / 2) return 0;
+  uint64_t target = static_cast<uint64_t>(now) + ahead;
+  uint64_t midnight = dayLength > sinceMidnight ? dayLength : sinceMidnight;
+  uint64_t start =
+      target < ticksPerDay ? TickStart(target) : midnight + TickStart(target - ticksPerDay);
+  if (target < ticksPerDay && start > midnight) start = midnight;
+  return start > sinceMidnight ? start - sinceMidnight : 1;
+}
+
+TickDay TickDayAt(int64_t now, uint64_t sinceMidnight, int64_t length) {
+  return TickDay{now - static_cast<int64_t>(sinceMidnight), length};
+}
+
+bool TickDayOver(const TickDay& day, int64_t now) {
+  return now - day.midnight >= day.length;
+}
+
+void TickNextDay(TickDay& day, int64_t length) {
+  day.midnight += day.length;
+  day.length = length;
+}
+
+uint64_t TickDaySince(const TickDay& day, int64_t now) {
+  return now > day.midnight ? static_cast<uint64_t>(now - day.midnight) : 0;
 }

@@ -1,5 +1,8 @@
 // The PC's timer as the BIOS counts it: 1,193,182 / 65,536 ticks a second
-// (the 8253's input clock over a divisor of 65,536), from midnight.
+// (the 8253's input clock over a divisor of 65,536), from midnight. The time
+// after midnight runs on the steady clock: the wall clock gives the time of
+// day once, at the start, and a step of it later (an NTP step, date -s)
+// moves nothing, as the PC's timer knew nothing of the clock being set.
 #pragma once
 
 #include <cstdint>
@@ -11,3 +14,23 @@ uint32_t BiosTicksSinceMidnight(uint64_t seconds, uint32_t nanoseconds);
 
 // Nanoseconds from this time after midnight to the next change of the count.
 uint64_t NanosecondsToNextTick(uint64_t seconds, uint32_t nanoseconds);
+
+// Nanoseconds from sinceMidnight (in a local day of dayLength) until the
+// count reaches tick, past midnight if it lies there; 0 when the count
+// stands at tick or no more than half a day past it.
+uint64_t NanosecondsToTick(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick);
+
+// One local day on the steady clock.
+struct TickDay {
+  int64_t midnight = 0;  // the steady clock's reading at the day's local midnight, in ns
+  int64_t length = 0;    // in ns: 24 hours, or 23 or 25 on a day the clocks change
+};
+
+// The day of which sinceMidnight ns have passed at the steady reading now.
+TickDay TickDayAt(int64_t now, uint64_t sinceMidnight, int64_t length);
+// The day has ended by the steady reading now: the next one, of length,
+// follows with TickNextDay, until it holds now.
+bool TickDayOver(const TickDay& day, int64_t now);
+void TickNextDay(TickDay& day, int64_t length);
+// Nanoseconds after the day's midnight at the steady reading now.
+uint64_t TickDaySince(const TickDay& day, int64_t now);

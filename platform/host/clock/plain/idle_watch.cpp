@@ -5,13 +5,12 @@
 IdleWatch idleWatch;
 
 void IdleNews(IdleWatch& watch) {
-  watch.news = true;
+  watch.armed = false;
+  ++watch.newsSeen;
 }
 
-bool IdleTickRead(IdleWatch& watch, uint32_t tick) {
-  bool waiting = watch.tickRead && tick == watch.lastTick && !watch.news;
-  watch.tickRead = true;
-  watch.lastTick = tick;
-  watch.news = false;
-  return waiting;
+bool IdleHint(IdleWatch& watch) {
+  bool sleep = watch.armed;
+  watch.armed = !sleep;
+  return sleep;
 }

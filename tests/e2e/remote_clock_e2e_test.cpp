@@ -1,0 +1,89 @@
+// The built kelvo's clock with a remote caller: a door that waits out its two
+// minutes sleeps through them, waking a handful of times rather than at every
+// tick, and a step of the wall clock under a running door (an NTP step, a
+// sysop's date -s) moves none of its waits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using e2e::RemoteSession;
+
+constexpr char prompt[] = "Any key to continue. ";
+constexpr char f9[] = "\x1B[20~";
+
+class RemoteClock : public ::testing::Test {
+ protected:
+  void TearDown() override { e2e::RemoveNodeDirectory(node); }
+
+  std::string node;
+};
+
+// The whole run, from the start to the end after two minutes with its bell,
+// at a tenfold clock (12 s), at which a sleep to the next tick still sleeps:
+// the door sleeps to the bell, to the end and hardly else, where one woken
+// by every tick would wake some 2,200 times.
+TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
+  node = e2e::MakeRemoteNode(e2e::minorCount);
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  e2e::Environment environment = e2e::FastClock(10);
+  environment.push_back({"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)});
+  RemoteSession session;
+  ASSERT_TRUE(session.Start(node, environment));
+  session.WatchCaller(e2e::AcceptWithin(listener));
+  e2e::ProcessEnd end = session.WaitForEnd(std::chrono::seconds(60));
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_TRUE(session.caller.ends_with(std::string(prompt) + "\x07\x07\r\n"))
+      << testing::PrintToString(session.caller);
+  EXPECT_GE(end.wakeUps, 0);
+  EXPECT_LE(end.wakeUps, 10);
+  close(listener);
+}
+
+// F9's hang-up holds DTR down for 55 ticks (about 3 s), on the real steady
+// clock here, while the test steps the wall clock back a second or on an
+// hour as the pause begins. Read from the wall clock, either step would end
+// the pause at once (a step back reads as a midnight crossed).
+TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
+  for (const char* step : {"-1", "+1h"}) {
+    SCOPED_TRACE(std::string("wall clock stepped by ") + step);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    std::string offsetFile = node + "/clock-offset";
+    std::ofstream(offsetFile, std::ios::trunc) << "+0\n";
+    e2e::PtyPair keyboard = e2e::OpenPty();
+    uint16_t port = 0;
+    int listener = e2e::ListenTcp(port);
+    e2e::Environment environment = e2e::SteppableWallClock(offsetFile);
+    environment.push_back({"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)});
+    environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(e2e::AcceptWithin(listener));
+    ASSERT_TRUE(session.WaitForPrompt());
+    ASSERT_EQ(write(keyboard.master, f9, sizeof f9 - 1), static_cast<ssize_t>(sizeof f9 - 1));
+    // The door closes its connection as DTR goes down, at the pause's start.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
+    Clock::time_point pauseStart = Clock::now();
+    std::ofstream(offsetFile, std::ios::trunc) << step << "\n";
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    double pauseSeconds = std::chrono::duration<double>(Clock::now() - pauseStart).count();
+    EXPECT_GE(pauseSeconds, 2.0);
+    EXPECT_TRUE(session.caller.ends_with("\x07")) << testing::PrintToString(session.caller);
+    close(listener);
+    close(keyboard.master);
+    close(keyboard.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+}  // namespace
