@@ -127,7 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartRun();
   // The clock moves on at every read of it, by enough that a transmitter
   // stalled for 60 s (the clock is read at every 1000th poll) ends quickly.
+  // A waiting loop that names its deadline sleeps to it, as the host does:
+  // its clock jumps to the deadline or the script's next event, where the
+  // loop decides just as a busy one would.
   scripted::SetTicksPerPoll(32);
+  scripted::SetIdleSleeps(true);
   scripted::WriteFile("Door.Sys", DoorSys(local, data[1]));
   uint32_t lastTick = Script(data + 2, size - 2, local);
   // The local wait has no end of its own: a last key ends it.

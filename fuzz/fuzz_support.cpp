@@ -1,29 +1,13 @@
-// What the fuzz targets share.
+// What every fuzz target shares: the rule check and the input's parts.
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "announcer/announcer.h"
-#include "doorkit/fatal.h"
-#include "doorkit/session.h"
-#include "doorkit/setup/switches.h"
-#include "platform/platform.h"
-#include "platform/scripted/scripted.h"
-
 void FuzzRuleBroken(const char* rule, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: rule broken: %s\n", file, line, rule);
   std::abort();
-}
-
-void StartRun() {
-  scripted::Restart();
-  doorSession = DoorSession{};
-  announcer = AnnouncerState{};
-  fatalErrorTexts = FatalErrorTexts{};
-  initDoorArgs = InitDoorArgs{};
-  SetRunErrorHook(nullptr);
 }
 
 std::string_view AsText(const uint8_t* data, size_t size) {
@@ -61,33 +45,4 @@ std::vector<std::string> DosTextLines(std::string_view bytes, size_t maxChars) {
 
 std::string LineOf(const std::vector<std::string>& lines, size_t n) {
   return n >= 1 && n <= lines.size() ? lines[n - 1] : "";
-}
-
-int FatalCodeOnConsole() {
-  const std::string& console = scripted::Console();
-  size_t at = console.find("\r\nERROR ");
-  if (at == std::string::npos) return -1;
-  FUZZ_CHECK(console.starts_with("\x1B[2J"));
-  return std::atoi(console.c_str() + at + 8);
-}
-
-void CheckSettledSession() {
-  const DoorSession& s = doorSession;
-  FUZZ_CHECK(s.echoLocal == (s.localOnly ? 0 : 1));
-  FUZZ_CHECK(s.localOnly || (!s.localGiven && !s.localDetected));
-  FUZZ_CHECK(s.comIndex <= 3);
-  FUZZ_CHECK(s.irqNumber <= 15);
-  if (!s.localOnly && !s.irqGiven) {
-    FUZZ_CHECK(s.portBase == portBaseTable[s.comIndex]);
-    FUZZ_CHECK(s.irqVector == irqVectorTable[s.irqNumber]);
-    FUZZ_CHECK(s.picMask == picMaskTable[s.irqNumber]);
-  }
-  if (s.timeLimitActive) FUZZ_CHECK(s.minutesLeft >= 0 && s.minutesLeft <= 50);
-  FUZZ_CHECK(s.hofLimit >= 1 && s.hofLimit <= 20);
-  FUZZ_CHECK(s.timeArg >= 5);
-  FUZZ_CHECK(s.userName.size() <= 39);
-  FUZZ_CHECK(s.userDetail.size() <= 39);
-  FUZZ_CHECK(s.homeDir.size() <= 79);
-  FUZZ_CHECK(s.hofPath.size() <= 79);
-  FUZZ_CHECK(s.winRight <= 80 && s.winBottom <= 24);
 }

@@ -21,6 +21,12 @@ build="${FUZZ_BUILD:-build/fuzz}"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 
+# Every input starts the scripted machine afresh in its directory under
+# TMPDIR; on a tmpfs the files each run writes and reads cost the least.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKELVO_FUZZ=ON -DKELVO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
 

@@ -6,12 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "companions/preview/preview_files.h"
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"
 #include "kelvo_version.h"
@@ -29,15 +27,6 @@ constexpr const char* program = "kelvo-preview";
 
 void Say(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return !in.bad();
 }
 
 bool WriteOut(const std::string& bytes) {
@@ -58,13 +47,11 @@ std::string ForUtf8Terminal(const std::string& stream) {
 }
 
 // ansilove reads the stream from a file named like ANSI art and writes the
-// picture; its own messages are kept off unless it fails.
-bool MakePng(const std::string& stream, const std::string& pngPath) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kelvo-preview-" + std::to_string(getpid()));
-  std::filesystem::create_directory(dir);
-  std::string ansPath = (dir / "screen.ans").string();
-  std::ofstream(ansPath, std::ios::binary) << stream;
+// picture, both in a directory of this run's own; its own messages are kept
+// off unless it fails. The picture is then copied where it was asked for, so
+// that a write that fails there (ansilove says nothing of a full disk) is
+// seen.
+bool RunAnsilove(const std::string& ansPath, const std::string& pngPath) {
   pid_t pid = fork();
   if (pid == 0) {
     execlp("ansilove", "ansilove", "-q", "-t", "ans", "-o", pngPath.c_str(), ansPath.c_str(),
@@ -76,22 +63,37 @@ bool MakePng(const std::string& stream, const std::string& pngPath) {
   int status = 0;
   bool made =
       pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   if (!made && pid > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
-    Say(pngPath + ": ansilove could not make the picture");
+    Say("ansilove could not make the picture");
   }
   return made;
 }
 
+bool MakePng(const std::string& stream, const std::string& pngPath) {
+  PrivateDirectory dir;
+  std::string failure, png;
+  if (!dir.Make(failure) || !dir.Create("screen.ans", stream, failure)) {
+    Say(failure);
+    return false;
+  }
+  if (!RunAnsilove(dir.PathOf("screen.ans"), dir.PathOf("screen.png"))) return false;
+  if (!ReadRegularFile(dir.PathOf("screen.png"), png, failure)) {
+    Say(dir.PathOf("screen.png") + ": " + failure);
+    return false;
+  }
+  if (!WriteWholeFile(pngPath, png, failure)) {
+    Say(pngPath + ": " + failure);
+    return false;
+  }
+  return true;
+}
+
 int Preview(const PreviewOptions& options) {
-  std::string config;
-  if (!ReadWhole(options.configPath, config)) {
-    Say(options.configPath + ": " + std::strerror(errno));
+  std::string config, failure;
+  if (!ReadRegularFile(options.configPath, config, failure)) {
+    Say(options.configPath + ": " + failure);
     return exitFailed;
   }
-  std::string pngPath = options.pngPath;
-  if (!pngPath.empty()) pngPath = std::filesystem::absolute(pngPath).string();
 
   PreviewResult result;
   try {
@@ -114,7 +116,7 @@ int Preview(const PreviewOptions& options) {
     case PreviewOutput::utf8:
       return WriteOut(ForUtf8Terminal(result.callerStream)) ? exitShown : exitFailed;
     case PreviewOutput::png:
-      return MakePng(result.callerStream, pngPath) ? exitShown : exitFailed;
+      return MakePng(result.callerStream, options.pngPath) ? exitShown : exitFailed;
   }
   return exitFailed;
 }

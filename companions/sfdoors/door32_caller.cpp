@@ -22,7 +22,7 @@ bool ApplyDoor32Sys(std::string_view text, DoorSysCaller& caller, DoorSysProblem
   Door32Sys file = ReadDoor32Text(text);
   int kind = Door32Kind(file);
   if (kind < 0) {
-    problem = {1, "\"" + file.kindText + "\" " + door32KindReason};
+    problem = {1, QuotedExcerpt(file.kindText) + " " + door32KindReason};
     return false;
   }
   if (kind == 0 || caller.port != 0) return true;

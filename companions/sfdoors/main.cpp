@@ -54,9 +54,8 @@ struct SfDoorsFiles {
 SfDoorsFiles SortSfDoorsFiles(const std::string& dir, const std::vector<std::string>& names) {
   SfDoorsFiles files;
   for (const std::string& name : names) {
-    std::string text;
-    int error = 0;
-    bool ours = ReadWholeFile(PathIn(dir, name), text, error) && MadeBySfDoors(text);
+    std::string text, failure;
+    bool ours = ReadNodeFile(PathIn(dir, name), text, failure) && MadeBySfDoors(text);
     (ours ? files.ours : files.boards).push_back(name);
   }
   return files;
@@ -68,6 +67,32 @@ void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
   for (const std::string& name : files.ours) std::remove(PathIn(dir, name).c_str());
 }
 
+// Where SFDoors.Dat is to go there is something that is no file (a
+// directory, a named pipe): the door cannot read it and nothing replaces it.
+bool SfDoorsPlaceTaken(const std::string& dir, const std::vector<std::string>& others) {
+  for (const std::string& name : others) {
+    if (name != sfDoorsName) continue;
+    Say(PathIn(dir, name) + ": " + NotAFileKind(PathIn(dir, name)) +
+        ", not a file: the door cannot read it, and it is not replaced; remove it");
+    return true;
+  }
+  return false;
+}
+
+// The DOOR.SYS the door reads, or why there is none.
+bool FindDoorSys(const std::string& dir, const std::vector<std::string>& names,
+                 const std::vector<std::string>& others, std::string& doorSys) {
+  doorSys = DoorsChoice(doorSysName, names);
+  if (!doorSys.empty()) return true;
+  if (others.empty()) {
+    Say(PathIn(dir, doorSysName) + ": no DOOR.SYS in any name case");
+  } else {
+    std::string path = PathIn(dir, others.front());
+    Say(path + ": " + NotAFileKind(path) + ", not a file");
+  }
+  return false;
+}
+
 // A DOOR32.SYS beside DOOR.SYS says whether the caller is on a line, as
 // the door reads it; false, said, when it cannot be read.
 bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
@@ -76,9 +101,9 @@ bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
   if (!NamesLike(dir, door32SysName, names, error)) return true;
   std::string name = DoorsChoice(door32SysName, names);
   if (name.empty()) return true;
-  std::string path = PathIn(dir, name), text;
-  if (!ReadWholeFile(path, text, error)) {
-    Say(path + ": " + std::strerror(error));
+  std::string path = PathIn(dir, name), text, failure;
+  if (!ReadNodeFile(path, text, failure)) {
+    Say(path + ": " + failure);
     return false;
   }
   DoorSysProblem problem;
@@ -90,10 +115,10 @@ bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
 }
 
 int MakeSfDoors(const std::string& dir) {
-  std::vector<std::string> sfDoorsNames, doorSysNames;
+  std::vector<std::string> sfDoorsNames, sfDoorsOthers, doorSysNames, doorSysOthers;
   int error = 0;
-  if (!NamesLike(dir, sfDoorsName, sfDoorsNames, error) ||
-      !NamesLike(dir, doorSysName, doorSysNames, error)) {
+  if (!NamesLike(dir, sfDoorsName, sfDoorsNames, error, &sfDoorsOthers) ||
+      !NamesLike(dir, doorSysName, doorSysNames, error, &doorSysOthers)) {
     Say(dir + ": " + std::strerror(error));
     return exitDoorSys;
   }
@@ -111,21 +136,24 @@ int MakeSfDoors(const std::string& dir) {
     }
     return exitDone;
   }
-
-  if (doorSys.empty()) {
+  if (SfDoorsPlaceTaken(dir, sfDoorsOthers)) {
     RemoveOurs(dir, files);
-    Say(PathIn(dir, doorSysName) + ": no DOOR.SYS in any name case");
+    return exitNotWritten;
+  }
+
+  if (!FindDoorSys(dir, doorSysNames, doorSysOthers, doorSys)) {
+    RemoveOurs(dir, files);
     return exitDoorSys;
   }
-  std::string path = PathIn(dir, doorSys), text;
-  if (!ReadWholeFile(path, text, error)) {
+  std::string path = PathIn(dir, doorSys), text, failure;
+  if (!ReadNodeFile(path, text, failure)) {
     RemoveOurs(dir, files);
-    Say(path + ": " + std::strerror(error));
+    Say(path + ": " + failure);
     return exitDoorSys;
   }
   DoorSysCaller caller;
   DoorSysProblem problem;
-  if (!ReadDoorSys(SplitDosLines(text), caller, problem)) {
+  if (!ReadDoorSysText(text, caller, problem)) {
     RemoveOurs(dir, files);
     Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
     return exitDoorSys;
@@ -135,7 +163,6 @@ int MakeSfDoors(const std::string& dir) {
     return exitDoorSys;
   }
 
-  std::string failure;
   if (!ReplaceFile(dir, sfDoorsName, SfDoorsText(caller), failure)) {
     RemoveOurs(dir, files);
     Say(failure);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,18 +17,45 @@ std::string PathIn(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+namespace {
+
+// stat, so that a link counts as what it points to: the wrapper links the
+// board's DOOR.SYS into the node.
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string KindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a regular file";
+}
+
+}  // namespace
+
 bool NamesLike(const std::string& dir, const std::string& name, std::vector<std::string>& found,
-               int& error) {
+               int& error, std::vector<std::string>* others) {
   found.clear();
+  if (others != nullptr) others->clear();
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) {
     error = errno;
     return false;
   }
   while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) found.push_back(entry->d_name);
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (IsRegularFile(PathIn(dir, entry->d_name))) {
+      found.push_back(entry->d_name);
+    } else if (others != nullptr) {
+      others->push_back(entry->d_name);
+    }
   }
   closedir(d);
+  std::sort(found.begin(), found.end());
+  if (others != nullptr) std::sort(others->begin(), others->end());
   return true;
 }
 
@@ -38,27 +66,65 @@ std::string DoorsChoice(const std::string& name, const std::vector<std::string>&
   return alike.empty() ? "" : alike.front();
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
-  text.clear();
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
+std::string NotAFileKind(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  return KindOf(st);
+}
+
+namespace {
+
+// Up to one byte past the bound, which tells a file that is too large
+// whatever its size said when it was opened.
+bool ReadBounded(int fd, std::string& text, std::string& failure) {
   char buffer[4096];
   for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    size_t room = dropFileMaxBytes + 1 - text.size();
+    ssize_t got = read(fd, buffer, std::min(sizeof buffer, room));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = errno;
-      close(fd);
+      failure = std::strerror(errno);
       return false;
     }
-    if (got == 0) break;
+    if (got == 0) return true;
     text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > dropFileMaxBytes) {
+      failure = "larger than " + std::to_string(dropFileMaxBytes) +
+                " bytes, more than the door reads of a drop file";
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+// The kind is looked at before the open and again on what was opened, so a
+// pipe put in the file's place meanwhile is refused as well; O_NONBLOCK
+// keeps the open of a pipe from waiting for a writer.
+bool ReadNodeFile(const std::string& path, std::string& text, std::string& failure) {
+  text.clear();
+  failure = NotAFileKind(path);
+  if (!failure.empty()) {
+    failure += ", not a file";
+    return false;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    failure = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool whole = false;
+  if (fstat(fd, &st) != 0) {
+    failure = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = KindOf(st) + ", not a file";
+  } else {
+    whole = ReadBounded(fd, text, failure);
   }
   close(fd);
-  return true;
+  if (!whole) text.clear();
+  return whole;
 }
 
 bool ChangedBefore(const std::string& older, const std::string& newer) {

@@ -7,16 +7,31 @@
 
 std::string PathIn(const std::string& dir, const std::string& name);
 
-// The entries of dir whose names equal name but for case, in directory order.
-// False, with errno's code, when dir cannot be read.
-bool NamesLike(const std::string& dir, const std::string& name, std::vector<std::string>& found,
-               int& error);
+// The most a drop file holds for the door: its text reader reaches line
+// 255 and keeps 255 characters of a line, so 255 lines of 255 characters
+// with their CR LF, one byte short of a DOS segment.
+constexpr size_t dropFileMaxBytes = 255 * (255 + 2);
 
-// The entry the door opens for name: the exact name, else the first entry
-// that equals it but for case; empty when there is none.
+// The entries of dir whose names equal name but for case and that are
+// regular files (or links to them), the only kind the door reads, in byte
+// order; others, when given, gets the entries of any other kind. False, with
+// errno's code, when dir cannot be read.
+bool NamesLike(const std::string& dir, const std::string& name, std::vector<std::string>& found,
+               int& error, std::vector<std::string>* others = nullptr);
+
+// The entry the door opens for name among the regular files NamesLike found:
+// the exact name, else the first in byte order; empty when there is none.
 std::string DoorsChoice(const std::string& name, const std::vector<std::string>& alike);
 
-bool ReadWholeFile(const std::string& path, std::string& text, int& error);
+// What kind of entry path is when it is not a regular file ("a directory",
+// "a named pipe", ...); empty for a regular file or a link to one, and for a
+// path that is not there.
+std::string NotAFileKind(const std::string& path);
+
+// The file's bytes, when it is a regular file of at most dropFileMaxBytes.
+// False, with why (errno's text, the kind of entry, or its size), otherwise.
+// Opening never waits, so a named pipe cannot hold the program.
+bool ReadNodeFile(const std::string& path, std::string& text, std::string& failure);
 
 // True when the file at older was last changed before the one at newer.
 bool ChangedBefore(const std::string& older, const std::string& newer);

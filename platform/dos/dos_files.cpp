@@ -201,6 +201,9 @@ int DosRead(DosHandle handle, void* buffer, size_t maxBytes, size_t& bytesRead) 
     }
     if (got == 0) break;
     bytesRead += static_cast<size_t>(got);
+    // Only a regular file opens for reading, and a regular file gives less
+    // than was asked only at its end: asking again would only return nothing.
+    if (bytesRead < maxBytes) break;
   }
   return dosOk;
 }

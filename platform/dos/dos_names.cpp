@@ -2,9 +2,11 @@
 #include "platform/dos/dos_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,18 +43,25 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
   if (component == "." || component == ".." || IsWantedKind(Join(dir, component), lastComponent)) {
     return component;
   }
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return component;
+  // Read in blocks on the stack: opendir's buffer is larger than a node
+  // directory, and the door looks for a missing name on every call.
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return component;
   std::string wanted, other;
-  while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
-    if (IsWantedKind(Join(dir, entry->d_name), lastComponent)) {
-      KeepFirst(wanted, entry->d_name);
-    } else {
-      KeepFirst(other, entry->d_name);
+  alignas(dirent64) char block[4096];
+  for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
+      at += entry->d_reclen;
+      if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
+      if (IsWantedKind(Join(dir, entry->d_name), lastComponent)) {
+        KeepFirst(wanted, entry->d_name);
+      } else {
+        KeepFirst(other, entry->d_name);
+      }
     }
   }
-  closedir(d);
+  close(fd);
   if (!wanted.empty()) return wanted;
   return other.empty() ? component : other;
 }

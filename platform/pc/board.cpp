@@ -57,17 +57,15 @@ uint8_t ComOffset(int com, uint16_t port) {
 // The one place that derives the PICs' inputs from the devices' state; it
 // runs after every change of that state.
 void UpdateInterruptLines() {
-  bool irq[16] = {};
+  uint16_t irq = 0;
   for (int com = 0; com < comPorts; ++com) {
-    if (board.uart[com].InterruptRequest()) irq[board.comIrq[com]] = true;
+    if (board.uart[com].InterruptRequest()) irq |= static_cast<uint16_t>(1u << board.comIrq[com]);
   }
-  for (uint8_t level = 0; level < PIC_LINES; ++level) {
-    board.slave.SetInput(level, irq[PIC_LINES + level]);
-  }
-  for (uint8_t level = 0; level < PIC_LINES; ++level) {
-    bool high = level == PIC_CASCADE_IR ? board.slave.PendingLine() >= 0 : irq[level];
-    board.master.SetInput(level, high);
-  }
+  board.slave.SetInputs(static_cast<uint8_t>(irq >> PIC_LINES));
+  uint8_t cascade = static_cast<uint8_t>(1u << PIC_CASCADE_IR);
+  uint8_t master = static_cast<uint8_t>(irq & ~cascade);
+  if (board.slave.PendingLine() >= 0) master |= cascade;
+  board.master.SetInputs(master);
 }
 
 // The CPU enters the handler with IF clear and its return restores IF as

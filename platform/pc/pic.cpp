@@ -13,23 +13,23 @@ void Pic8259::Reset(uint8_t powerOnMask) {
 
 void Pic8259::SetInput(uint8_t level, bool high) {
   uint8_t bit = static_cast<uint8_t>(1u << level);
-  if (high && (inputs & bit) == 0) irr |= bit;
-  if (high) {
-    inputs |= bit;
-  } else {
-    inputs &= static_cast<uint8_t>(~bit);
-    irr &= static_cast<uint8_t>(~bit);
-  }
+  SetInputs(high ? static_cast<uint8_t>(inputs | bit) : static_cast<uint8_t>(inputs & ~bit));
 }
 
+void Pic8259::SetInputs(uint8_t levels) {
+  irr |= static_cast<uint8_t>(levels & ~inputs);
+  irr &= levels;
+  inputs = levels;
+}
+
+// The lowest level that is in service or requested decides: a request only
+// when nothing at its level or above is in service.
 int Pic8259::PendingLine() const {
   uint8_t requests = irr & inputs & static_cast<uint8_t>(~imr);
-  for (uint8_t level = 0; level < PIC_LINES; ++level) {
-    uint8_t bit = static_cast<uint8_t>(1u << level);
-    if (isr & bit) return -1;  // in service at this or a higher priority
-    if (requests & bit) return level;
-  }
-  return -1;
+  uint8_t either = requests | isr;
+  if (either == 0) return -1;
+  int level = __builtin_ctz(either);
+  return (isr >> level) & 1 ? -1 : level;
 }
 
 void Pic8259::Acknowledge(uint8_t level) {

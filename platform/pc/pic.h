@@ -14,6 +14,8 @@ class Pic8259 {
 
   // The level of an input line; a rising edge latches its request.
   void SetInput(uint8_t level, bool high);
+  // All eight lines at once, bit n for line n.
+  void SetInputs(uint8_t levels);
 
   // The line the controller would interrupt the CPU for now: requested,
   // its input still high, unmasked, and nothing of equal or higher priority

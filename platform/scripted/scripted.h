@@ -34,7 +34,10 @@ struct ScriptError : std::runtime_error {
 void Reset();
 // The same power-on state in the directory of the last Reset, emptied: a
 // cheap fresh start for each of many runs in one process (fuzzing). Without
-// an earlier Reset it is one.
+// an earlier Reset it is one. A file the last script wrote may stay on disk
+// until the next script writes it again (in place, which costs less than a
+// new file) or the program's first operation removes it: the program and
+// the script's own calls always find the directory emptied.
 void Restart();
 const std::string& Directory();
 

@@ -205,6 +205,7 @@ uint32_t UnhookedInterrupts(uint8_t vector) {
 }  // namespace scripted
 
 void MachinePoll() {
+  scripted::SettleFiles();
   if (++devices.polls > maxPolls) {
     throw scripted::ScriptError(
         "scripted machine: more than 20,000,000 platform operations "

@@ -1,11 +1,10 @@
-// The scripted machine's clock, console, files and end of the program. Its
-// caller, keyboard and recordings are in scripted_caller.cpp.
+// The scripted machine's clock, console and end of the program. Its caller,
+// keyboard and recordings are in scripted_caller.cpp, its directory and files
+// in scripted_files.cpp.
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/pc/board.h"
@@ -38,21 +37,6 @@ namespace scripted {
 
 namespace {
 
-void RemoveDirectory(const std::string& directory) {
-  std::error_code ignored;
-  std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(directory, ignored);
-}
-
-// A run may have made entries read-only or left directories behind.
-void EmptyDirectory(const std::string& directory) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
-    RemoveDirectory(entry.path().string());
-  }
-}
-
 void PowerOn(const std::string& directory) {
   state = ScriptedState{};
   state.directory = directory;
@@ -66,9 +50,7 @@ void PowerOn(const std::string& directory) {
 
 void Reset() {
   std::string oldDirectory = state.directory;
-  char pattern[] = "/tmp/kelvo-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  PowerOn(pattern);
+  PowerOn(MakeDirectory());
   if (!oldDirectory.empty()) RemoveDirectory(oldDirectory);
 }
 
@@ -84,28 +66,13 @@ const std::string& Directory() {
 }
 
 int Run(const std::function<void()>& program) {
+  SettleFiles();
   try {
     program();
   } catch (const ProgramEnded& end) {
     return end.exitCode;
   }
   return -1;
-}
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-bool FileIsThere(const std::string& name) {
-  return std::filesystem::exists(name);
 }
 
 void SetTicks(uint32_t ticks) {

@@ -1,6 +1,7 @@
 // The built kelvo-preview: what it writes for the sysop's terminal, for a
 // file, and as a picture, and what it says when there is nothing to show.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -98,6 +99,54 @@ TEST(PreviewProgram, PictureThroughAnsilove) {
   ProgramResult without = Preview({"--png", "x.png"}, dir, {"PATH=/nonexistent"});
   EXPECT_EQ(without.exitCode, 2);
   EXPECT_NE(without.err.find("ansilove"), std::string::npos) << without.err;
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+// Whatever -c names, the program ends at once: only a regular file is read.
+TEST(PreviewProgram, ReadsTheConfigurationOnlyFromAFile) {
+  BoardDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_directory(dir / "dir");
+  struct Case {
+    std::string path, err;
+  } cases[] = {
+      {dir / "dir", dir / "dir: a directory, not a file"},
+      {dir / "fifo", dir / "fifo: a named pipe, not a file"},
+      {"/dev/zero", "/dev/zero: a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = Preview({"-c", c.path}, dir);
+    EXPECT_EQ(result.exitCode, 2) << c.path;
+    EXPECT_EQ(result.out, "") << c.path;
+    EXPECT_EQ(result.err, "kelvo-preview: " + c.err + "\n");
+  }
+}
+
+// The picture's files stay in a directory of the run's own, gone at its
+// end, and every way the picture cannot be written is said.
+TEST(PreviewProgram, PictureFailuresAreSaid) {
+  BoardDir dir;
+  TempDir tmp;
+  ProgramResult made = Preview({"--png", "major.png"}, dir, {"TMPDIR=" + tmp.path()});
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(fs::exists(dir / "major.png"));
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
+
+  struct Case {
+    std::string png, tmpdir, err;
+  } cases[] = {
+      {"/dev/full", tmp.path(), "/dev/full: No space left on device"},
+      {dir / "none/x.png", tmp.path(), dir / "none/x.png: No such file or directory"},
+      {dir / "dir", tmp.path(), dir / "dir: Is a directory"},
+      {"x.png", "/nonexistent", "the temporary directory /nonexistent: No such file or directory"},
+  };
+  fs::create_directory(dir / "dir");
+  for (const Case& c : cases) {
+    ProgramResult result = Preview({"--png", c.png}, dir, {"TMPDIR=" + c.tmpdir});
+    EXPECT_EQ(result.exitCode, 2) << c.png;
+    EXPECT_EQ(result.err, "kelvo-preview: " + c.err + "\n");
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << c.png;
+  }
   EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 

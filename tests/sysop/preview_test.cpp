@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/preview/preview_files.h"
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"
 #include "support/ansi_screen.h"
@@ -179,6 +180,28 @@ TEST(PreviewRun, LeavesTheCurrentDirectoryAsItWas) {
   std::string stream = Preview("1000").callerStream;
   EXPECT_EQ(std::filesystem::current_path(), before);
   EXPECT_FALSE(stream.empty());
+}
+
+// The picture's intermediate file goes where no other user can have put a
+// link first: a fresh directory of mode 0700, a file that must not exist.
+TEST(PreviewFiles, PrivateDirectoryTakesNothingThatWasThere) {
+  TempDir tmp, other;
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  std::string dirPath, failure;
+  {
+    PrivateDirectory dir;
+    ASSERT_TRUE(dir.Make(failure)) << failure;
+    dirPath = dir.PathOf("");
+    EXPECT_EQ(dirPath.rfind(tmp.path() + "/kelvo-preview-", 0), 0u);
+    EXPECT_EQ(std::filesystem::status(dirPath).permissions(), std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(other / "victim", dir.PathOf("screen.ans"));
+    EXPECT_FALSE(dir.Create("screen.ans", "bytes", failure));
+    EXPECT_FALSE(std::filesystem::exists(other / "victim"));
+    ASSERT_TRUE(dir.Create("own.ans", "bytes", failure)) << failure;
+    EXPECT_EQ(ReadFileBytes(dir.PathOf("own.ans")), "bytes");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dirPath));
+  unsetenv("TMPDIR");
 }
 
 }  // namespace

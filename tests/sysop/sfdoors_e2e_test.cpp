@@ -1,5 +1,6 @@
 // The built kelvo-sfdoors on node directories as boards leave them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -164,6 +165,96 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
   ProgramResult result = SfDoors({"/nonexistent/node1"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "kelvo-sfdoors: /nonexistent/node1: No such file or directory\n");
+}
+
+// Whatever stands in a node under a drop file's name, the program ends at
+// once with one short line; only a regular file is read, and at most what
+// the door would read of it.
+TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
+  const std::string synchronet = ReadFileBytes(fixtures + "synchronet/DOOR.SYS");
+  std::string longLine = "COM1:" + std::string(60'000, 'x') + "\r\n" + synchronet;
+  enum Kind { fifo, directory, devZero, bigFile, longFirstLine };
+  struct Case {
+    const char* what;
+    std::string name;
+    Kind kind;
+    int exitCode;
+    std::string err;  // after "kelvo-sfdoors: NODE/"
+  } cases[] = {
+      {"FIFO DOOR.SYS", "DOOR.SYS", fifo, 2, "DOOR.SYS: a named pipe, not a file"},
+      {"directory DOOR.SYS", "DOOR.SYS", directory, 2, "DOOR.SYS: a directory, not a file"},
+      {"/dev/zero DOOR.SYS", "DOOR.SYS", devZero, 2, "DOOR.SYS: a device, not a file"},
+      {"100 MB DOOR.SYS", "DOOR.SYS", bigFile, 2,
+       "DOOR.SYS: larger than 65535 bytes, more than the door reads of a drop file"},
+      {"60 KB line 1", "DOOR.SYS", longFirstLine, 2,
+       "DOOR.SYS line 1: port \"COM1:" + std::string(35, 'x') +
+           "\"... (60005 bytes) is not COM0: to COM4:"},
+      {"FIFO SFDoors.Dat", "SFDoors.Dat", fifo, 3,
+       "SFDoors.Dat: a named pipe, not a file: the door cannot read it, and it is not "
+       "replaced; remove it"},
+      {"directory SFDoors.Dat", "SFDoors.Dat", directory, 3,
+       "SFDoors.Dat: a directory, not a file: the door cannot read it, and it is not "
+       "replaced; remove it"},
+  };
+  for (const Case& c : cases) {
+    TempDir node;
+    std::string path = node / c.name;
+    if (c.name != "DOOR.SYS") WriteFileBytes(node / "DOOR.SYS", synchronet);
+    switch (c.kind) {
+      case fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+      case directory:
+        fs::create_directory(path);
+        break;
+      case devZero:
+        fs::create_symlink("/dev/zero", path);
+        break;
+      case bigFile:
+        WriteFileBytes(path, synchronet);
+        fs::resize_file(path, 100'000'000);  // sparse: no disk taken
+        break;
+      case longFirstLine:
+        WriteFileBytes(path, longLine);
+        break;
+    }
+    ProgramResult result = SfDoors({node.path()});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / c.err + "\n") << c.what;
+    if (c.name == "DOOR.SYS") {
+      EXPECT_FALSE(fs::exists(node / "SFDoors.Dat")) << c.what;
+    }
+  }
+}
+
+// A variant of the name that is no file hides nothing: the door reads the
+// regular file, and so does the program.
+TEST(SfDoorsProgram, AVariantThatIsNoFileHidesNothing) {
+  TempDir node;
+  fs::create_directory(node / "DOOR.SYS");
+  fs::create_directory(node / "sfdoors.dat");
+  fs::copy_file(fixtures + "wwiv/door.sys", node / "door.sys");
+  ProgramResult result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"),
+            Made("42\r\nAlan Turing\r\n\r\nAlan\r\n38400\r\n1\r\n30\r\n"));
+}
+
+TEST(SfDoorsProgram, SkipsAByteOrderMarkAndShowsInvisibleBytes) {
+  std::string doorSys = ReadFileBytes(fixtures + "synchronet/DOOR.SYS");
+  TempDir node;
+  WriteFileBytes(node / "DOOR.SYS", "\xEF\xBB\xBF" + doorSys);
+  ProgramResult result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"),
+            Made("7\r\nAda Lovelace\r\n\r\nAda\r\n38400\r\n1\r\n59\r\n"));
+
+  WriteFileBytes(node / "DOOR.SYS", "\xEF\xBB\xBF\x1B[2J" + doorSys);
+  result = SfDoors({node.path()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / "DOOR.SYS" +
+                            " line 1: port \"\\x1B[2JCOM1:\" is not COM0: to COM4:\n");
 }
 
 TEST(SfDoorsProgram, SaysWhenItCannotWrite) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/scripted/scripted.h"
 
@@ -27,6 +28,37 @@ TEST(ScriptedRestart, EmptiesTheSameDirectoryAndPowersOn) {
   EXPECT_TRUE(std::filesystem::is_empty(directory));
   EXPECT_EQ(scripted::Ticks(), 0u);
   EXPECT_EQ(scripted::Console(), "");
+}
+
+// The files the last script wrote are kept over a restart only for the next
+// script to write again: what it does not write, the program never finds.
+TEST(ScriptedRestart, AFileOfTheLastScriptIsGoneUnlessWrittenAgain) {
+  scripted::Reset();
+  scripted::WriteFile("DOOR.SYS", "the last caller's longer text\r\n");
+  scripted::WriteFile("ZAKELVO.CFG", "7\r\n");
+  scripted::Restart();
+  scripted::WriteFile("DOOR.SYS", "new\r\n");
+
+  std::string read;
+  int missing = dosOk;
+  scripted::Run([&] {
+    DosHandle handle;
+    missing = DosOpen("ZAKELVO.CFG", dosReadOnly, handle);
+    ASSERT_EQ(DosOpen("DOOR.SYS", dosReadOnly, handle), dosOk);
+    char buffer[64];
+    size_t got = 0;
+    DosRead(handle, buffer, sizeof buffer, got);
+    DosClose(handle);
+    read.assign(buffer, got);
+  });
+  EXPECT_EQ(missing, dosFileNotFound);
+  EXPECT_EQ(read, "new\r\n");
+  EXPECT_FALSE(scripted::FileIsThere("ZAKELVO.CFG"));
+
+  // A script that writes nothing finds nothing either.
+  scripted::Restart();
+  EXPECT_FALSE(scripted::FileIsThere("DOOR.SYS"));
+  EXPECT_TRUE(std::filesystem::is_empty(scripted::Directory()));
 }
 
 }  // namespace
