@@ -22,8 +22,8 @@
 #include "platform/dos/dos_names.h"
 #include "platform/host/line/door32_line.h"
 #include "platform/host/line/host_line.h"
+#include "platform/host/machine/console_wiring.h"
 #include "platform/host/machine/host_run.h"
-#include "platform/host/settings/console_wiring.h"
 #include "platform/host/settings/host_settings.h"
 
 namespace {

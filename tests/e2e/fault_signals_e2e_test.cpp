@@ -5,6 +5,7 @@
 // the key. All but two end it in order, by that signal; SIGHUP is the carrier
 // dropping and SIGPIPE a write to a line gone, neither a death. The caller's
 // line and the SysOp's keyboard, both ptys, get their modes back every time.
+// A signal that comes just as the fatal report's pause begins ends it there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -169,6 +170,51 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
       close(keyboard.slave);
       e2e::RemoveNodeDirectory(node);
     }
+  }
+}
+
+// kelvo with a signal raised just before its first long sleep begins.
+e2e::Environment SignalBeforeSleep(int signalNumber) {
+  return {{"LD_PRELOAD", KELVO_SIGNAL_BEFORE_SLEEP},
+          {"SIGNAL_BEFORE_SLEEP", std::to_string(signalNumber)},
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+// The board's signal in the instant between the door's last look at its
+// pending end and the start of the fatal report's five-second pause wakes
+// the pause at once (no sleeping it out) and ends the door there, in order;
+// SIGHUP, before any line is open, with exit code 0.
+TEST(SignalFaults, SignalAsTheReportsPauseBeginsEndsItThere) {
+  // The preloaded library wraps this machine's ppoll() and nanosleep(); under
+  // qemu-user those are the emulator's, and another machine's kelvo sleeps in
+  // system calls the emulator makes itself, which no preload reaches.
+  if (!std::string(KELVO_EMULATOR).empty())
+    GTEST_SKIP() << "under qemu-user the preloaded library cannot reach kelvo's sleeps";
+  struct Case {
+    int signalNumber;
+    int exitCode;
+  } cases[] = {
+      {SIGTERM, 128 + SIGTERM},
+      {SIGINT, 128 + SIGINT},
+      {SIGHUP, 0},
+      {SIGRTMIN, 128 + SIGRTMIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signalNumber));
+    std::string node = e2e::MakeNodeDirectory(e2e::Without(e2e::SampleNode(), "SFDoors.Dat"));
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, SignalBeforeSleep(c.signalNumber)));
+    e2e::ProcessEnd end = session.WaitForEnd();
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, c.exitCode);
+    EXPECT_EQ(e2e::FatalCodeIn(session.console), 4);
+    EXPECT_EQ(session.errors, "signal_before_sleep: woken\n");
+    EXPECT_TRUE(session.console.ends_with("Error saved in KELVOERR.LOG.\r\n"))
+        << testing::PrintToString(session.console);
+    std::vector<std::string> records;
+    EXPECT_TRUE(e2e::SplitRecords(e2e::ReadNodeDirectory(node)["KELVOERR.LOG"], records));
+    EXPECT_EQ(records.size(), 1u);
+    e2e::RemoveNodeDirectory(node);
   }
 }
 

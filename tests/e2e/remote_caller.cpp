@@ -242,11 +242,12 @@ RemoteSession::~RemoteSession() {
 }
 
 bool RemoteSession::Start(const std::string& node, const Environment& environment, int stdinFd,
-                          int stdoutFd) {
+                          int stdoutFd, int stderrFd) {
   int input = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY | O_CLOEXEC);
   int output[2] = {-1, stdoutFd};
-  int errorPipe[2];
-  if ((stdoutFd < 0 && pipe2(output, O_CLOEXEC) != 0) || pipe2(errorPipe, O_CLOEXEC) != 0) {
+  int errorPipe[2] = {-1, stderrFd};
+  if ((stdoutFd < 0 && pipe2(output, O_CLOEXEC) != 0) ||
+      (stderrFd < 0 && pipe2(errorPipe, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "pipe: " << strerror(errno);
     return false;
   }
@@ -256,8 +257,10 @@ bool RemoteSession::Start(const std::string& node, const Environment& environmen
     close(output[1]);
     streams[1] = Stream{output[0], &console, &consoleClosed, false};
   }
-  close(errorPipe[1]);
-  streams[2] = Stream{errorPipe[0], &errors, &errorsClosed, false};
+  if (stderrFd < 0) {
+    close(errorPipe[1]);
+    streams[2] = Stream{errorPipe[0], &errors, &errorsClosed, false};
+  }
   return kelvo.pid > 0;
 }
 

@@ -97,9 +97,9 @@ class RemoteSession {
 
   // Starts kelvo in node. Its standard input is stdinFd (else /dev/null),
   // its standard output stdoutFd (else a pipe, watched as the console), its
-  // standard error a pipe, watched.
+  // standard error stderrFd (else a pipe, watched).
   bool Start(const std::string& node, const Environment& environment, int stdinFd = -1,
-             int stdoutFd = -1);
+             int stdoutFd = -1, int stderrFd = -1);
 
   // The caller's end of the line, read and rendered from now on; the session
   // closes it at its end unless it is given back with ReleaseCaller.

@@ -207,6 +207,32 @@ TEST_F(RemoteLines, UnmarkedSocketTurnsTelnetAtTheClientsAnswers) {
       << testing::PrintToString(session.console);
 }
 
+// The board's socket as standard input and output, so there is no console:
+// the note that the line turned out to be telnet goes to standard error,
+// which boards log, unless standard error is the caller's line too (2>&1),
+// where it would reach the caller after the closing line.
+TEST_F(RemoteLines, TelnetNoteWithoutAConsoleKeepsOffTheLine) {
+  for (bool stderrOnTheLine : {false, true}) {
+    SCOPED_TRACE(stderrOnTheLine ? "standard error on the line" : "standard error a pipe");
+    e2e::RemoveNodeDirectory(node);
+    node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board");
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    ASSERT_EQ(send(pair.callerEnd, "\xFF\xFD\x01\xFF\xFB\x18", 6, 0), 6);
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "stdio"}}, pair.doorEnd, pair.doorEnd,
+                              stderrOnTheLine ? pair.doorEnd : -1));
+    close(pair.doorEnd);
+    session.WatchCaller(pair.callerEnd);
+    ASSERT_TRUE(session.WaitForPrompt()) << session.errors;
+    session.CallerSends(std::string("\r\0", 2));
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0) << session.errors;
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+    std::string note = "KELVO_COM1=stdio: the caller's line is a telnet connection";
+    EXPECT_EQ(session.errors.find(note) != std::string::npos, !stderrOnTheLine)
+        << testing::PrintToString(session.errors);
+  }
+}
+
 // utf8: for a caller on a UTF-8 terminal whose own colours are black on
 // white: the bars are full blocks, no byte of the PC's character set reaches
 // the line, the screen is black and every text on it bright white, and the

@@ -10,7 +10,6 @@
 
 #include "platform/host/console/host_charset.h"
 #include "platform/host/console/plain/console_translate.h"
-#include "platform/host/settings/host_settings.h"
 #include "platform/machine.h"
 
 namespace {
@@ -22,9 +21,10 @@ struct HostConsole {
   int fd = -1;
   ConsoleTranslation translation;
   std::string pending;
-  bool failed = false;     // a write failed, not yet reported
-  bool freshLine = false;  // a screen someone watches: left on a line of its own at the end
-  bool given = false;      // given up at the end: its reader stalled when a signal came
+  bool failed = false;        // a write failed, not yet reported
+  bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
+  bool given = false;         // given up at the end: its reader stalled when a signal came
+  bool stderrIsLine = false;  // a note with no console is kept off standard error
 };
 
 HostConsole console;
@@ -62,7 +62,12 @@ WriteResult HostWriteAll(int fd, std::string_view bytes) {
   return writeDone;
 }
 
-void HostConsoleStart(int fd, bool utf8) {
+void HostConsoleStart(int fd, bool utf8, bool stderrIsLine) {
+  console.stderrIsLine = stderrIsLine;
+  HostConsoleOpened(fd, utf8);
+}
+
+void HostConsoleOpened(int fd, bool utf8) {
   console.fd = fd;
   bool screen = utf8 || isatty(fd) == 1;
   console.translation = ConsoleTranslation{};
@@ -97,7 +102,7 @@ void HostConsoleNote(std::string_view line) {
   std::string text(line);
   if (console.fd < 0) {
     // Nowhere to show it but standard error, unless that is the caller's.
-    if (!FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) MachineReportError(text);
+    if (!console.stderrIsLine) MachineReportError(text);
     return;
   }
   if (!console.translation.atLineStart) text.insert(0, "\r\n");

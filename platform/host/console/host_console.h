@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <string_view>
 
-// The console is fd from now on. Whether it is a terminal, and a UTF-8 one,
-// is decided here; utf8 (KELVO_CONSOLE=utf8:PATH) shows a file or FIFO as
-// a UTF-8 terminal is shown. A screen gets a black background under every
-// colour, whatever the terminal's own.
-void HostConsoleStart(int fd, bool utf8);
+// The console is fd from now on (-1: nowhere, or a path not opened yet).
+// Whether it is a terminal, and a UTF-8 one, is decided here; utf8
+// (KELVO_CONSOLE=utf8:PATH) shows a file or FIFO as a UTF-8 terminal is
+// shown. A screen gets a black background under every colour, whatever the
+// terminal's own. stderrIsLine: standard error is one of the callers' lines,
+// which the rooms above know, so a note with no console goes nowhere.
+void HostConsoleStart(int fd, bool utf8, bool stderrIsLine);
+
+// The console's path, opened when first used: the console is fd from now on
+// (-1: nowhere after all), shown as HostConsoleStart says.
+void HostConsoleOpened(int fd, bool utf8);
 
 // The descriptor of the console; -1 before the start.
 int HostConsoleFd();
@@ -29,7 +35,8 @@ bool HostConsoleFlush();
 void HostConsoleWritePending();
 
 // A line for the SysOp at an end, on a line of its own: on the console, or
-// on standard error where there is no console.
+// on standard error where there is no console, unless standard error is a
+// caller's line (as HostConsoleStart was told).
 void HostConsoleNote(std::string_view line);
 
 // Every end: a terminal (or a utf8: console) is left on a fresh line, so

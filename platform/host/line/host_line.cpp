@@ -26,7 +26,7 @@
 #include "platform/host/line/plain/tx_queue.h"
 #include "platform/host/line/socket_line.h"
 #include "platform/host/line/tty_line.h"
-#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/open_failure.h"
 #include "platform/host/terminal/host_terminal_modes.h"

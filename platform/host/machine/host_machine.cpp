@@ -3,7 +3,6 @@
 // system's, and the BIOS tick count follows it from local midnight at the
 // PC's rate. The hooks call into the host's modules; HostStart wires them on
 // first use.
-#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <time.h>
@@ -18,7 +17,7 @@
 #include "platform/host/line/host_line.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/machine/host_wait.h"
-#include "platform/host/settings/console_wiring.h"
+#include "platform/host/settings/console_path.h"
 #include "platform/machine.h"
 #include "platform/pc/board.h"
 
@@ -61,12 +60,7 @@ uint32_t MachineTicks() {
 
 void MachineWaitMicroseconds(uint64_t microseconds) {
   HostStart();
-  HostConsoleWritePending();
-  HostLinesFlush();
-  struct timespec left {
-    static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000
-  };
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) HostCheckSignals();
+  HostPause(microseconds);
 }
 
 void MachineKeyboardWait() {

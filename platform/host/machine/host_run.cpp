@@ -15,7 +15,7 @@
 #include "platform/host/console/host_console.h"
 #include "platform/host/keyboard/host_keyboard.h"
 #include "platform/host/line/host_line.h"
-#include "platform/host/settings/console_wiring.h"
+#include "platform/host/machine/console_wiring.h"
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/platform.h"
 

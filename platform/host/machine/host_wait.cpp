@@ -29,6 +29,8 @@ struct WaitSource {
 
 constexpr int maxWaitSources = 9;  // the keyboard and two descriptors per COM port
 
+constexpr uint64_t nanosecondsPerSecond = 1000000000;
+
 uint64_t operationCount = 0;
 uint64_t lastIdleLook = 0;  // the operation of the last look that found nothing
 
@@ -59,19 +61,17 @@ int CappedMilliseconds(int milliseconds) {
 
 // The signals stay blocked from their check until ppoll() lets them in, so
 // one that comes in between wakes the sleep rather than waiting out its end.
-// A SIGHUP taken by the check drops the carrier: news, and no sleep.
-int SleepInPoll(struct pollfd* fds, int count, int milliseconds) {
+// A SIGHUP taken by the check drops the carrier: news, and no sleep. With
+// no timeout it sleeps until something comes.
+int SleepInPoll(struct pollfd* fds, int count, const struct timespec* timeout) {
   sigset_t waking, previous;
   HostWakingSignals(waking);
   sigprocmask(SIG_BLOCK, &waking, &previous);
   uint64_t newsBefore = idleWatch.newsSeen;
   HostCheckSignals();
-  if (idleWatch.newsSeen != newsBefore) milliseconds = 0;
-  struct timespec timeout {
-    milliseconds / 1000, (milliseconds % 1000) * 1000000L
-  };
-  int ready =
-      ppoll(fds, static_cast<nfds_t>(count), milliseconds < 0 ? nullptr : &timeout, &previous);
+  const struct timespec noSleep {};
+  if (idleWatch.newsSeen != newsBefore) timeout = &noSleep;
+  int ready = ppoll(fds, static_cast<nfds_t>(count), timeout, &previous);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   HostCheckSignals();
   return ready;
@@ -85,7 +85,11 @@ void WaitUpTo(int milliseconds) {
   WaitSource sources[maxWaitSources];
   struct pollfd fds[maxWaitSources];
   int count = CollectWaitSources(sources, fds);
-  int ready = SleepInPoll(fds, count, CappedMilliseconds(milliseconds));
+  milliseconds = CappedMilliseconds(milliseconds);
+  struct timespec timeout {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
+  int ready = SleepInPoll(fds, count, milliseconds < 0 ? nullptr : &timeout);
   bool keyboardReady = false;
   bool lineReady = false;
   for (int index = 0; ready > 0 && index < count; ++index) {
@@ -101,6 +105,13 @@ void WaitUpTo(int milliseconds) {
   }
   HostKeyboardPoll(keyboardReady);
   HostLinesWaited(lineReady);
+}
+
+uint64_t SteadyNanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * nanosecondsPerSecond +
+         static_cast<uint64_t>(now.tv_nsec);
 }
 
 }  // namespace
@@ -129,4 +140,21 @@ void HostIdleUntil(uint32_t tick) {
   if (!IdleHint(idleWatch)) return;
   int milliseconds = HostMillisecondsToTick(tick);
   if (milliseconds > 0) WaitUpTo(milliseconds);
+}
+
+// A signal wakes the sleep before its time: one that ends the program ends it
+// there; after anything else (a SIGHUP that dropped the carrier) the pause
+// sleeps out what is left of it.
+void HostPause(uint64_t microseconds) {
+  HostConsoleWritePending();
+  HostLinesFlush();
+  uint64_t deadline = SteadyNanoseconds() + microseconds * 1000;
+  for (uint64_t now = SteadyNanoseconds(); now < deadline; now = SteadyNanoseconds()) {
+    uint64_t left = deadline - now;
+    struct timespec timeout {
+      static_cast<time_t>(left / nanosecondsPerSecond),
+          static_cast<long>(left % nanosecondsPerSecond)
+    };
+    SleepInPoll(nullptr, 0, &timeout);
+  }
 }

@@ -4,7 +4,8 @@
 // arrives (a key, a caller's byte, room for what a line still holds, a
 // caller leaving), a held ESC is due for its decision, a signal comes, or,
 // while a serial port is open, at the next tick, to look at its modem lines;
-// then it takes in what arrived.
+// then it takes in what arrived. The BIOS's pause of a fixed time sleeps in
+// the same way, with no descriptors.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +27,8 @@ void HostKeyWait();
 // tick or something comes, so a waiting door wakes only when something can
 // change.
 void HostIdleUntil(uint32_t tick);
+
+// The BIOS waits a number of microseconds (15h, 86h): write the console's and
+// the lines' queues, then sleep until the time has passed. A signal that ends
+// the program ends the pause at once, whenever it comes, as it ends a wait.
+void HostPause(uint64_t microseconds);

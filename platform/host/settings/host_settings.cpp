@@ -1,15 +1,11 @@
-// The KELVO_ settings read once from the environment, and whether a
-// descriptor is one of the lines behind the COM ports (compared by the file it
-// names, so a duplicate of the line counts too).
+// The KELVO_ settings read once from the environment, and the standard
+// descriptors a board left closed, held on /dev/null before main.
 #include "platform/host/settings/host_settings.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/host/line/door32_line.h"
 
 namespace {
 
@@ -37,35 +33,6 @@ __attribute__((constructor)) void HoldClosedStandardDescriptors() {
   }
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool SameFileAsFd(int other, const struct stat& fdStatus) {
-  struct stat status;
-  return fstat(other, &status) == 0 && SameFile(status, fdStatus);
-}
-
-bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
-  struct stat status;
-  switch (wiring.kind) {
-    case lineStdio:
-      return fd == STDIN_FILENO || fd == STDOUT_FILENO || SameFileAsFd(STDIN_FILENO, fdStatus) ||
-             SameFileAsFd(STDOUT_FILENO, fdStatus);
-    case lineFd:
-      return wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus);
-    case lineDevice:
-      return stat(wiring.path.c_str(), &status) == 0 && SameFile(status, fdStatus);
-    case lineTcp:
-    case lineUnix:
-    case lineDoor32:
-    case lineInvalid:
-      return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 const HostSettings& ReadHostSettings() {
@@ -75,21 +42,6 @@ const HostSettings& ReadHostSettings() {
     return SettingsFromValues(values);
   }();
   return settings;
-}
-
-bool FdIsWiredLine(const HostSettings& settings, int fd) {
-  struct stat fdStatus;
-  if (fstat(fd, &fdStatus) != 0) return false;
-  for (int com = 0; com < comPortCount; ++com) {
-    const LineWiring* wiring = &settings.comWiring[com];
-    if (wiring->kind == lineDoor32) {
-      const Door32Line& door32 = Door32LineFor(com, *wiring);
-      if (!door32.named) continue;
-      wiring = &door32.wiring;
-    }
-    if (WiringIsFd(*wiring, fd, fdStatus)) return true;
-  }
-  return false;
 }
 
 bool HostFdClosedAtStart(int fd) {

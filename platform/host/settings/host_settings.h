@@ -7,10 +7,6 @@
 // Read on the first call; the same record afterwards.
 const HostSettings& ReadHostSettings();
 
-// fd is one of the lines behind the COM ports, so that what is written to it
-// reaches the caller (stdout as the line: the console goes elsewhere).
-bool FdIsWiredLine(const HostSettings& settings, int fd);
-
 // fd (0, 1 or 2) was closed when the program started: it is held on
 // /dev/null since, before anything else was opened, so that no file the door
 // opens takes its number.
