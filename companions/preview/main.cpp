@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/files/regular_file.h"
 #include "companions/preview/preview_files.h"
 #include "companions/preview/preview_options.h"
 #include "companions/preview/preview_run.h"

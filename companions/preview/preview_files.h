@@ -1,13 +1,8 @@
-// kelvo-preview's files: the configuration it reads, the picture it writes,
-// and the private directory where ansilove works.
+// kelvo-preview's files: the picture it writes, and the private directory
+// where ansilove works.
 #pragma once
 
 #include <string>
-
-// The bytes of a regular file (or a link to one). False, with why, for
-// anything else: a directory, a named pipe or a device is refused before a
-// byte is read, and opening never waits for a pipe's writer.
-bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& failure);
 
 // Writes bytes to path, created or emptied, every write and the close
 // checked, so a full disk or /dev/full is a failure; a file that this call

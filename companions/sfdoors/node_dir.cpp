@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "companions/files/regular_file.h"
+
 std::string PathIn(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -24,14 +26,6 @@ namespace {
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string KindOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "a directory";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  return "not a regular file";
 }
 
 }  // namespace
@@ -66,65 +60,11 @@ std::string DoorsChoice(const std::string& name, const std::vector<std::string>&
   return alike.empty() ? "" : alike.front();
 }
 
-std::string NotAFileKind(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
-  return KindOf(st);
-}
-
-namespace {
-
-// Up to one byte past the bound, which tells a file that is too large
-// whatever its size said when it was opened.
-bool ReadBounded(int fd, std::string& text, std::string& failure) {
-  char buffer[4096];
-  for (;;) {
-    size_t room = dropFileMaxBytes + 1 - text.size();
-    ssize_t got = read(fd, buffer, std::min(sizeof buffer, room));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      failure = std::strerror(errno);
-      return false;
-    }
-    if (got == 0) return true;
-    text.append(buffer, static_cast<size_t>(got));
-    if (text.size() > dropFileMaxBytes) {
-      failure = "larger than " + std::to_string(dropFileMaxBytes) +
-                " bytes, more than the door reads of a drop file";
-      return false;
-    }
-  }
-}
-
-}  // namespace
-
-// The kind is looked at before the open and again on what was opened, so a
-// pipe put in the file's place meanwhile is refused as well; O_NONBLOCK
-// keeps the open of a pipe from waiting for a writer.
 bool ReadNodeFile(const std::string& path, std::string& text, std::string& failure) {
+  if (ReadRegularFile(path, text, failure, dropFileMaxBytes)) return true;
+  if (text.size() > dropFileMaxBytes) failure += ", more than the door reads of a drop file";
   text.clear();
-  failure = NotAFileKind(path);
-  if (!failure.empty()) {
-    failure += ", not a file";
-    return false;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    failure = std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  bool whole = false;
-  if (fstat(fd, &st) != 0) {
-    failure = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = KindOf(st) + ", not a file";
-  } else {
-    whole = ReadBounded(fd, text, failure);
-  }
-  close(fd);
-  if (!whole) text.clear();
-  return whole;
+  return false;
 }
 
 bool ChangedBefore(const std::string& older, const std::string& newer) {
@@ -133,21 +73,6 @@ bool ChangedBefore(const std::string& older, const std::string& newer) {
   if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
   return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
 }
-
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool ReplaceFile(const std::string& dir, const std::string& name, const std::string& text,
                  std::string& failure) {

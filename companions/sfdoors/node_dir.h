@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "companions/files/regular_file.h"
+
 std::string PathIn(const std::string& dir, const std::string& name);
 
 // The most a drop file holds for the door: its text reader reaches line
@@ -22,11 +24,6 @@ bool NamesLike(const std::string& dir, const std::string& name, std::vector<std:
 // The entry the door opens for name among the regular files NamesLike found:
 // the exact name, else the first in byte order; empty when there is none.
 std::string DoorsChoice(const std::string& name, const std::vector<std::string>& alike);
-
-// What kind of entry path is when it is not a regular file ("a directory",
-// "a named pipe", ...); empty for a regular file or a link to one, and for a
-// path that is not there.
-std::string NotAFileKind(const std::string& path);
 
 // The file's bytes, when it is a regular file of at most dropFileMaxBytes.
 // False, with why (errno's text, the kind of entry, or its size), otherwise.
