@@ -8,12 +8,25 @@
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Each stage's seconds, said at the end: CI keeps the whole run to a budget.
+seconds=()
+current=""
+since=$SECONDS
+stage() {
+  [ -z "$current" ] || seconds+=("$current $((SECONDS - since)) s")
+  current="$1"
+  since=$SECONDS
+}
+
+stage install
 scripts/install-deps.sh --release --arch arm64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
 failed=()
 for build in plain sanitize release; do
+  stage "$build"
   dir="build/$build"
   case "$build" in
     plain) options=(-DKELVO_SANITIZE=OFF) ;;
@@ -37,11 +50,15 @@ for build in plain sanitize release; do
     failed+=("$build (tests)")
 done
 
+stage arm64
 echo "== release for arm64, tested under qemu-user"
 KELVO_JOBS=$jobs scripts/release.sh --test arm64 || failed+=("arm64")
 
+stage fuzz
 echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-10} s"
 fuzz/run.sh "${KELVO_FUZZ_SECONDS:-10}" || failed+=("fuzz")
+stage ""
+( IFS=,; echo "== seconds per stage:${seconds[*]/#/ }" )
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
