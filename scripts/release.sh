@@ -102,11 +102,12 @@ for arch in "${archs[@]}"; do
   tests="$dir"
   if [ "$arch" != "$native" ]; then
     # The tests are built for this machine and start the foreign programs
-    # through the toolchain's emulator.
+    # through the toolchain's emulator; this machine's programs are not
+    # built there, as no test runs them.
     tests="build/dist/$arch-tests"
     if ! { cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=ON \
              -DKELVO_UNIT_TESTS=OFF -DKELVO_PROGRAMS_BUILD="$top/$dir" >/dev/null &&
-           cmake --build "$tests" -j "$jobs"; }; then
+           cmake --build "$tests" -j "$jobs" --target kelvo_e2e_tests kelvo_sysop_tests; }; then
       failed+=("$arch (test build)")
       continue
     fi
