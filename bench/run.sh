@@ -6,15 +6,40 @@
 #   bench/run.sh            every figure (about five minutes)
 #   bench/run.sh startup    only the named ones: startup, screen, latency,
 #                           crowd, idle (bench/NAME.sh)
+#   bench/run.sh --arch arm64
+#                           the no-milestone call of another machine's build
+#                           (arm64, armhf, i386) under its emulator, against
+#                           the C reference built for the same machine
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
+arch=""
+if [ "${1:-}" = "--arch" ]; then
+  arch="$2"
+  shift 2
+  toolchain="$top/cmake/toolchain-$arch.cmake"
+  [ -f "$toolchain" ] || { echo "bench/run.sh: no cross build for $arch" >&2; exit 2; }
+  [ $# -eq 0 ] || [ "$*" = startup ] || {
+    echo "bench/run.sh: under an emulator only the startup figure is taken" >&2
+    exit 2
+  }
+fi
 
-scripts/install-deps.sh --build --bench
+scripts/install-deps.sh --build --bench ${arch:+--arch "$arch"}
 
-build="$top/build/bench"
+build="$top/build/bench${arch:+-$arch}"
+options=()
+cc=cc
+export BENCH_EMULATOR=""
+if [ -n "$arch" ]; then
+  options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  # The toolchain file names the compiler and the emulator.
+  setting() { sed -n "s/^set($1 \(.*\))\$/\1/p" "$toolchain"; }
+  cc="$(setting CMAKE_C_COMPILER)"
+  BENCH_EMULATOR="$(command -v "$(setting CMAKE_CROSSCOMPILING_EMULATOR)")"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON \
-  -DKELVO_TESTS=OFF >/dev/null
+  -DKELVO_TESTS=OFF "${options[@]}" >/dev/null
 cmake --build "$build" --target kelvo >/dev/null
 
 export BENCH_DIR="$top/bench"
@@ -23,18 +48,19 @@ export KELVO="$build/kelvo"
 mkdir -p "$BENCH_TOOLS"
 for source in bench/*.c; do
   name="$(basename "$source" .c)"
-  cc -O2 -static -Wall -Wextra -o "$BENCH_TOOLS/$name" "$source"
+  "$cc" -O2 -static -Wall -Wextra -o "$BENCH_TOOLS/$name" "$source"
 done
 
 export BENCH_RESULTS="$build/results.txt"
 : >"$BENCH_RESULTS"
 figures=("$@")
 [ ${#figures[@]} -gt 0 ] || figures=(startup screen latency crowd idle)
+[ -z "$arch" ] || figures=(startup)
 
 . bench/lib.sh
 linking=static
 readelf -l "$KELVO" | grep -q INTERP && linking="dynamic (KELVO_STATIC did not take)"
-echo "kelvo: $KELVO, $linking"
+echo "kelvo: $KELVO, $linking${BENCH_EMULATOR:+, run by $BENCH_EMULATOR}"
 echo "machine: $(nproc) cores, $(uname -sr), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo
 header

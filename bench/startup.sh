@@ -8,13 +8,18 @@
 # drift of a busy machine hits both alike; the ratio is the median of the
 # rounds' ratios of medians.
 # Peak RSS: /usr/bin/time's maximum resident set size, median of 21 runs.
-# Run by bench/run.sh, which sets KELVO, BENCH_TOOLS and BENCH_DIR.
+# Run by bench/run.sh, which sets KELVO, BENCH_TOOLS and BENCH_DIR, and for
+# another machine's build BENCH_EMULATOR: then both programs run under it
+# and only the wall time is taken, since the emulator's own memory and system
+# calls are not the door's.
 set -euo pipefail
 . "$BENCH_DIR/lib.sh"
 
 rounds="${STARTUP_ROUNDS:-20}"
 runs="${STARTUP_RUNS:-200}"
-reference="$BENCH_TOOLS/read_two_files"
+emulator="${BENCH_EMULATOR:-}"
+reference="${emulator:+$emulator }$BENCH_TOOLS/read_two_files"
+KELVO="${emulator:+$emulator }$KELVO"
 
 node="$(node_dir no-milestone)"
 work="$(mktemp -d)"
@@ -23,7 +28,7 @@ cd "$node"
 
 # Both must do the no-milestone call: exit 0 and nothing written.
 for program in "$KELVO" "$reference"; do
-  out="$("$program")" || { echo "$program failed on the no-milestone call" >&2; exit 1; }
+  out="$($program)" || { echo "$program failed on the no-milestone call" >&2; exit 1; }
   [ -z "$out" ] || { echo "$program wrote on the no-milestone call" >&2; exit 1; }
 done
 
@@ -43,6 +48,13 @@ done
 k_us="$(calc "$(median "$work/kelvo") * 1e6")"
 r_us="$(calc "$(median "$work/ref") * 1e6")"
 wall_ratio="$(median "$work/ratio")"
+if [ -n "$emulator" ]; then
+  # The target is the machine's own; an emulator translates each piece of
+  # code the first time it runs, which weighs on a larger program's start.
+  row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
+    "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "- (emulated)" "-"
+  exit 0
+fi
 row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
   "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "<= 1.10 x reference" \
   "$(at_most "$wall_ratio" 1.10)"

@@ -47,8 +47,9 @@ enum DosAccess : uint8_t { dosReadOnly = 0, dosWriteOnly = 1, dosReadWrite = 2 }
 
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle);
 int DosCreate(std::string_view name, DosHandle& handle);
-// Creates a file that must not exist yet (fails with dosFileExists if it does).
-int DosCreateNew(std::string_view name, DosHandle& handle);   // normal attributes, truncates
+// Creates a file that must not exist yet (fails with dosFileExists if it does);
+// its writes go to its end, as DosOpenAppend's do, since others may append.
+int DosCreateNew(std::string_view name, DosHandle& handle);   // normal attributes
 int DosOpenAppend(std::string_view name, DosHandle& handle);  // existing file, write at its end
 int DosClose(DosHandle handle);
 int DosDelete(std::string_view name);

@@ -8,7 +8,16 @@
 #   scripts/install-deps.sh --bench   the benchmarks' tools (bench/run.sh)
 #   scripts/install-deps.sh --ci      what .ci/run needs on the host: a new
 #                                     Debian chroot to test in
-# Options add up: --build --bench is what bench/run.sh needs.
+#   scripts/install-deps.sh --release also the tools that check a package
+#                                     (scripts/release.sh)
+#   scripts/install-deps.sh --arch ARCH
+#                                     also Debian's cross compiler for ARCH
+#                                     (arm64, armhf, i386), ARCH's libtinfo
+#                                     (dpkg's multiarch: ARCH is added to
+#                                     dpkg's architectures) and qemu-user, to
+#                                     build for that machine and test there
+# Options add up: --build --bench is what bench/run.sh needs; --release and
+# --arch add to the others, or to the default.
 set -euo pipefail
 
 # Each set is one line per purpose, so that a new tool is a line of its own.
@@ -32,20 +41,51 @@ bench_packages=(
 ci_packages=(
   mmdebstrap                    # .ci/run: the clean Debian chroot
 )
-
-packages=()
-[ $# -gt 0 ] || packages=("${build_packages[@]}" "${test_packages[@]}")
-for set in "$@"; do
-  case "$set" in
-    --build) packages+=("${build_packages[@]}") ;;
-    --bench) packages+=("${bench_packages[@]}") ;;
-    --ci) packages+=("${ci_packages[@]}") ;;
-    *)
-      echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci]" >&2
-      exit 2
-      ;;
+release_packages=(
+  file                          # each package's programs static and for its machine
+)
+# For each foreign machine, besides its compiler: its libtinfo, static in
+# the release, and qemu-user's dynamically linked emulators, not
+# qemu-user-static's, since the time-out tests preload libfaketime into them.
+cross_packages=(qemu-user)
+cross_libraries=(libncurses-dev)
+cross_compiler() {
+  case "$1" in
+    arm64) echo g++-aarch64-linux-gnu ;;
+    armhf) echo g++-arm-linux-gnueabihf ;;
+    i386) echo g++-i686-linux-gnu ;;
+    *) return 1 ;;
   esac
+}
+
+usage() {
+  echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci] [--release]" \
+    "[--arch arm64|armhf|i386]..." >&2
+  exit 2
+}
+packages=()
+foreign=()
+chosen=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) packages+=("${build_packages[@]}") && chosen=1 ;;
+    --bench) packages+=("${bench_packages[@]}") && chosen=1 ;;
+    --ci) packages+=("${ci_packages[@]}") && chosen=1 ;;
+    --release) packages+=("${release_packages[@]}") ;;
+    --arch)
+      [ $# -ge 2 ] || usage
+      compiler="$(cross_compiler "$2")" || usage
+      if [ "$2" != "$(dpkg --print-architecture)" ]; then
+        packages+=("$compiler" "${cross_packages[@]}" "${cross_libraries[@]/%/:$2}")
+        foreign+=("$2")
+      fi
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
 done
+[ $chosen = 1 ] || packages+=("${build_packages[@]}" "${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -57,6 +97,9 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+for arch in "${foreign[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+done
 # Another apt-get on the machine holds the lock for a while: wait for it.
 lock=(-o DPkg::Lock::Timeout=600)
 $sudo apt-get "${lock[@]}" update -qq

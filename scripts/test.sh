@@ -3,15 +3,30 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
+# Then the arm64 release, cross-built and packaged by scripts/release.sh,
+# whose programs' end-to-end tests run under qemu-user.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+
+# Each stage's seconds, said at the end: CI keeps the whole run to a budget.
+seconds=()
+current=""
+since=$SECONDS
+stage() {
+  [ -z "$current" ] || seconds+=("$current $((SECONDS - since)) s")
+  current="$1"
+  since=$SECONDS
+}
+
+stage install
+scripts/install-deps.sh --release --arch arm64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
 failed=()
 for build in plain sanitize release; do
+  stage "$build"
   dir="build/$build"
   case "$build" in
     plain) options=(-DKELVO_SANITIZE=OFF) ;;
@@ -35,8 +50,15 @@ for build in plain sanitize release; do
     failed+=("$build (tests)")
 done
 
+stage arm64
+echo "== release for arm64, tested under qemu-user"
+KELVO_JOBS=$jobs scripts/release.sh --test arm64 || failed+=("arm64")
+
+stage fuzz
 echo "== fuzz: each target ${KELVO_FUZZ_SECONDS:-10} s"
 fuzz/run.sh "${KELVO_FUZZ_SECONDS:-10}" || failed+=("fuzz")
+stage ""
+( IFS=,; echo "== seconds per stage:${seconds[*]/#/ }" )
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"

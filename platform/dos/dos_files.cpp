@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos_names.h"
 #include "platform/pc/board.h"
@@ -154,7 +155,10 @@ int DosCreateNew(std::string_view name, DosHandle& handle) {
   pc::Step();
   if (NamesNoFile(name)) return dosPathNotFound;
   std::string path = FollowLinks(HostPathFor(name));
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Written at its end, as DosOpenAppend's are: another node that finds the
+  // file the moment it exists appends its record, which a write at offset 0
+  // from here would overwrite.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return dosFileExists;
     return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
@@ -234,6 +238,7 @@ int DosFileSize(DosHandle handle, uint32_t& bytes) {
   pc::Step();
   struct stat st;
   if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
-  bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  // A DOS size is 32 bits; off_t is signed, and as wide as the build makes it.
+  bytes = std::cmp_greater(st.st_size, UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
   return dosOk;
 }

@@ -99,14 +99,21 @@ struct CallerLine {
 
 // The board's own, and every other whose default ends a process: timers,
 // limits and the real-time ones (SIGSYS and SIGTRAP pass on as faults do).
-const std::vector<int> endingSignals = {
-    SIGTERM, SIGINT,  SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
-    SIGPROF, SIGPOLL, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGRTMIN, SIGRTMAX,
-};
+// qemu-user keeps this machine's first two real-time signals for itself:
+// sent to the emulator that runs another machine's kelvo, SIGRTMIN ends the
+// emulator without ever reaching the door, so it is left out there.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {
+      SIGTERM, SIGINT,  SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+      SIGPROF, SIGPOLL, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGRTMAX,
+  };
+  if (std::string(KELVO_EMULATOR).empty()) signals.push_back(SIGRTMIN);
+  return signals;
+}
 
 TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
   for (Phase phase : {phaseSetup, phaseDrawing, phaseWaiting}) {
-    for (int signalNumber : endingSignals) {
+    for (int signalNumber : EndingSignals()) {
       SCOPED_TRACE(std::string(PhaseName(phase)) + ", " + strsignal(signalNumber));
       std::string node = e2e::MakeRemoteNode(e2e::majorCount);
       if (phase == phaseSetup) unlink((node + "/SFDoors.Dat").c_str());
@@ -178,6 +185,11 @@ e2e::Environment SignalBeforeSleep(int signalNumber) {
 // the pause at once (no sleeping it out) and ends the door there, in order;
 // SIGHUP, before any line is open, with exit code 0.
 TEST(SignalFaults, SignalAsTheReportsPauseBeginsEndsItThere) {
+  // The preloaded library wraps this machine's ppoll() and nanosleep(); under
+  // qemu-user those are the emulator's, and another machine's kelvo sleeps in
+  // system calls the emulator makes itself, which no preload reaches.
+  if (!std::string(KELVO_EMULATOR).empty())
+    GTEST_SKIP() << "under qemu-user the preloaded library cannot reach kelvo's sleeps";
   struct Case {
     int signalNumber;
     int exitCode;

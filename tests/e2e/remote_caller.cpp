@@ -92,6 +92,10 @@ std::string FaketimeLibrary() {
 
 // A sanitizer build wants its runtime first; libfaketime only wraps the
 // clock and the sleeps, which is all these runs need of it.
+bool SleepsSpedUp() {
+  return std::string(KELVO_EMULATOR).empty();
+}
+
 Environment FastClock(int speed) {
   return {{"LD_PRELOAD", FaketimeLibrary()},
           {"FAKETIME", "@2026-01-01 12:00:00 x" + std::to_string(speed)},

@@ -31,6 +31,11 @@ std::string MakeRemoteNode(const std::string& count, const std::string& boardNam
 // second. libfaketime divides a sleep's milliseconds by the speed, so at a
 // hundredfold a sleep to the next tick (55 ms) is no sleep at all.
 Environment FastClock(int speed = 100);
+// Whether FastClock speeds up kelvo's sleeps as well as its clock. Under
+// qemu-user (another machine's kelvo) only the clock is: the emulator reads
+// it through this machine's C library, which libfaketime wraps, but sleeps
+// in system calls of its own, so a two-minute wait takes two minutes.
+bool SleepsSpedUp();
 
 // kelvo preloaded with libfaketime, its wall clock offset by what file says
 // (a libfaketime offset such as "+0", "-1" or "+1h"), read again on every

@@ -32,6 +32,8 @@ class RemoteClock : public ::testing::Test {
 // the door sleeps to the bell, to the end and hardly else, where one woken
 // by every tick would wake some 2,200 times.
 TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
+  if (!e2e::SleepsSpedUp())
+    GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
   node = e2e::MakeRemoteNode(e2e::minorCount);
   uint16_t port = 0;
   int listener = e2e::ListenTcp(port);

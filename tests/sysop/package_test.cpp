@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "support/ansi_screen.h"
@@ -34,6 +35,17 @@ ProgramResult Tool(std::vector<std::string> args, const std::string& workDir = "
   run.workDir = workDir;
   run.limitSeconds = 120;
   return RunProgram(run);
+}
+
+// An installed program's command line: through the emulator when the
+// package is for another machine.
+std::vector<std::string> Installed(const std::string& program, std::vector<std::string> args = {}) {
+  std::vector<std::string> command;
+  std::istringstream emulator(KELVO_EMULATOR);
+  for (std::string word; emulator >> word;) command.push_back(word);
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
 }
 
 std::string DebIn(const std::string& dir) {
@@ -86,7 +98,11 @@ TEST_F(Package, HoldsWhatCmakeInstallPuts) {
 
   ProgramResult fields = Tool({KELVO_DPKG_DEB, "-f", deb, "Package", "Depends"});
   EXPECT_EQ(fields.out.find("Package: kelvo\n"), 0u) << fields.out;
-  EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+  if (KELVO_PACKAGE_STATIC) {
+    EXPECT_EQ(fields.out.find("Depends"), std::string::npos) << fields.out;
+  } else {
+    EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+  }
 }
 
 TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
@@ -101,12 +117,12 @@ TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
   doorSys.replace(count, 8, "\r\n999\r\n");
   WriteFileBytes(node / "DOOR.SYS", doorSys);
 
-  ProgramResult sfDoors = Tool({bin + "kelvo-sfdoors", node.path()});
+  ProgramResult sfDoors = Tool(Installed(bin + "kelvo-sfdoors", {node.path()}));
   EXPECT_EQ(sfDoors.exitCode, 0) << sfDoors.err;
   EXPECT_EQ(ReadFileBytes(node / "SFDoors.Dat"),
             "1\r\nSample Caller\r\n\r\nSample\r\n0\r\n0\r\n60\r\nkelvo-sfdoors\r\n");
 
-  ProgramResult door = Tool({bin + "kelvo"}, node.path());
+  ProgramResult door = Tool(Installed(bin + "kelvo"), node.path());
   EXPECT_EQ(door.exitCode, 0);
   EXPECT_EQ(door.out, "");
   EXPECT_EQ(door.err, "");
@@ -118,7 +134,7 @@ TEST_F(Package, InstalledKelvoRunsOnTheSampleNode) {
   for (const char* name : {"DOOR.SYS", "SFDoors.Dat"}) {
     fs::copy_file(sample + name, node / name, fs::copy_options::overwrite_existing);
   }
-  door = Tool({bin + "kelvo"}, node.path());
+  door = Tool(Installed(bin + "kelvo"), node.path());
   EXPECT_EQ(door.exitCode, 0);
   AnsiScreen console;
   console.Feed(door.out);

@@ -75,6 +75,20 @@ TEST(DosFiles, CreateNewKeepsAFileThatIsThere) {
   EXPECT_EQ(DosCreateNew("NOSUCH\\KELVOERR.LOG", handle), dosPathNotFound);
 }
 
+// Two nodes at once: one creates the log, the other finds it there and
+// appends its record before the creator writes. Neither record is lost.
+TEST(DosFiles, CreateNewWritesAfterWhatAnotherNodeAppended) {
+  scripted::Reset();
+  DosHandle creator = -1, other = -1;
+  ASSERT_EQ(DosCreateNew("KELVOERR.LOG", creator), dosOk);
+  ASSERT_EQ(DosOpenAppend("KELVOERR.LOG", other), dosOk);
+  EXPECT_EQ(DosWrite(other, "second node\r\n", 13), dosOk);
+  EXPECT_EQ(DosWrite(creator, "first node\r\n", 12), dosOk);
+  EXPECT_EQ(DosClose(other), dosOk);
+  EXPECT_EQ(DosClose(creator), dosOk);
+  EXPECT_EQ(scripted::ReadFile("KELVOERR.LOG"), "second node\r\nfirst node\r\n");
+}
+
 // The first bytes of the file a name opens, or its DOS error as "error N".
 std::string Opened(const std::string& name, DosAccess access) {
   DosHandle handle = -1;

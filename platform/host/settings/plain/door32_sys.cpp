@@ -16,8 +16,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// A whole decimal number, a sign allowed; false for anything else.
-bool WholeNumber(const std::string& text, long& value) {
+// A whole decimal number, a sign allowed; false for anything else. Ten
+// digits fit 64 bits, not a 32-bit machine's long.
+bool WholeNumber(const std::string& text, int64_t& value) {
   size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
   if (at == text.size() || text.size() - at > 10) return false;
   value = 0;
@@ -54,13 +55,13 @@ Door32Sys ReadDoor32Text(std::string_view text) {
 }
 
 int Door32Kind(const Door32Sys& file) {
-  long kind = -1;
+  int64_t kind = -1;
   if (file.lines < kindLine || !WholeNumber(file.kindText, kind) || kind < 0 || kind > 2) return -1;
   return static_cast<int>(kind);
 }
 
 int Door32HandleNumber(const Door32Sys& file) {
-  long number = -1;
+  int64_t number = -1;
   if (file.lines < handleLine || !WholeNumber(file.handleText, number)) return -1;
   return number >= 0 && number <= INT32_MAX ? static_cast<int>(number) : -1;
 }
@@ -73,7 +74,7 @@ bool Door32Wiring(const Door32Sys& file, const Door32Handle& handle, bool telnet
   }
   wiring = LineWiring{};
   wiring.telnet = telnet;
-  long number = -1;
+  int64_t number = -1;
   bool numbered = file.lines >= handleLine && WholeNumber(file.handleText, number);
   if (kind == 0 || (numbered && (number == 0 || number == 1))) {
     wiring.kind = lineStdio;

@@ -12,8 +12,9 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Decimal digits only, no sign, at most limit.
-bool ParseNumber(std::string_view digits, long limit, long& value) {
+// Decimal digits only, no sign, at most limit. Ten digits fit 64 bits, not
+// a 32-bit machine's long.
+bool ParseNumber(std::string_view digits, int64_t limit, int64_t& value) {
   if (digits.empty() || digits.size() > 10) return false;
   value = 0;
   for (char c : digits) {
@@ -33,7 +34,7 @@ LineWiring ParseTcp(std::string_view rest) {
   size_t colon = rest.rfind(':');
   if (colon == std::string_view::npos) return Invalid("tcp: needs HOST:PORT");
   std::string_view host = rest.substr(0, colon);
-  long port = 0;
+  int64_t port = 0;
   if (!ParseNumber(rest.substr(colon + 1), 65535, port) || port == 0) {
     return Invalid("tcp: port must be a number from 1 to 65535");
   }
@@ -50,7 +51,7 @@ LineWiring ParseTcp(std::string_view rest) {
 
 LineWiring ParsePlain(std::string_view text) {
   LineWiring wiring;
-  long number = 0;
+  int64_t number = 0;
   if (SameKeyword(text, "stdio")) {
     wiring.kind = lineStdio;
   } else if (SameKeyword(text, "door32")) {
