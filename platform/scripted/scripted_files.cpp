@@ -188,7 +188,7 @@ void WriteFile(const std::string& name, std::string_view bytes) {
     close(fd);
     return;
   }
-  keptFiles.push_back({name, fd, st.st_ino, st.st_mode, false});
+  keptFiles.push_back({name, fd, st.st_ino, st.st_mode, st.st_size, false});
 }
 
 std::string ReadFile(const std::string& name) {
