@@ -97,6 +97,28 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
+// Finds the file that name stands for: the name as written when it is a
+// regular file there, which costs one stat, else the case-insensitive match
+// (a directory or a pipe of the name as written hides no file of another
+// case). path is the host path and st what a stat of it found; the result is
+// 0, or the errno of the stat that found nothing. When no other case is
+// there either, the first look at the name as written stands, and with
+// firstLookDecides a first look that failed for another reason than a
+// missing name ends the search.
+int LookUp(std::string_view name, bool firstLookDecides, std::string& path, struct stat& st) {
+  path = ExactPath(name);
+  bool exact = !path.empty() && stat(path.c_str(), &st) == 0;
+  if (exact && S_ISREG(st.st_mode)) return 0;
+  int exactError = exact || path.empty() ? 0 : errno;
+  if (firstLookDecides && exactError != 0 && exactError != ENOENT && exactError != ENOTDIR) {
+    return exactError;
+  }
+  std::string found = HostPathFor(name, exact ? std::string_view{} : std::string_view(path));
+  if (found == path) return exactError;
+  path = found;
+  return stat(path.c_str(), &st) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 // The door opens its files on every log-on, so the usual case costs one stat
@@ -105,25 +127,9 @@ std::string FollowLinks(std::string path) {
 int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   pc::Step();
   if (NamesNoFile(name)) return dosPathNotFound;
-  std::string path = ExactPath(name);
+  std::string path;
   struct stat st;
-  bool exact = !path.empty() && stat(path.c_str(), &st) == 0;
-  int exactError = exact || path.empty() ? 0 : errno;
-  if (!exact && !path.empty() && exactError != ENOENT && exactError != ENOTDIR) {
-    return OpenError(path, exactError);
-  }
-  // A directory or a pipe of the name as written hides no file of another
-  // case. When no other case is there either, the look at the name as
-  // written stands: the door probes missing names on every run.
-  if (!exact || !S_ISREG(st.st_mode)) {
-    std::string found = HostPathFor(name, exact ? std::string_view{} : std::string_view(path));
-    if (found != path) {
-      path = found;
-      if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
-    } else if (!exact) {
-      return OpenError(path, exactError);
-    }
-  }
+  if (int error = LookUp(name, true, path, st); error != 0) return OpenError(path, error);
   // Only a regular file holds a DOS file's bytes. A named pipe would hold
   // the open or the first read until someone writes it, and a device's bytes
   // need not end: either is refused as a directory is.
@@ -140,9 +146,11 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
 int DosCreate(std::string_view name, DosHandle& handle) {
   pc::Step();
   if (NamesNoFile(name)) return dosPathNotFound;
-  std::string path = HostPathFor(name);
+  std::string path;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && (NotWritable(st) || IsReadOnly(st))) return dosAccessDenied;
+  if (LookUp(name, false, path, st) == 0 && (NotWritable(st) || IsReadOnly(st))) {
+    return dosAccessDenied;
+  }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   // A create never misses the file itself: ENOENT is a missing directory,
   // in the name, behind a link, or a current directory that was removed.
@@ -170,9 +178,9 @@ int DosCreateNew(std::string_view name, DosHandle& handle) {
 int DosOpenAppend(std::string_view name, DosHandle& handle) {
   pc::Step();
   if (NamesNoFile(name)) return dosPathNotFound;
-  std::string path = HostPathFor(name);
+  std::string path;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+  if (int error = LookUp(name, false, path, st); error != 0) return OpenError(path, error);
   if (NotWritable(st) || IsReadOnly(st)) return dosAccessDenied;
   // O_APPEND keeps each record of two nodes appending at once whole.
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -191,9 +199,9 @@ int DosClose(DosHandle handle) {
 int DosDelete(std::string_view name) {
   pc::Step();
   if (NamesNoFile(name)) return dosPathNotFound;
-  std::string path = HostPathFor(name);
+  std::string path;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return OpenError(path, errno);
+  if (int error = LookUp(name, false, path, st); error != 0) return OpenError(path, error);
   if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return dosAccessDenied;
   if (unlink(path.c_str()) != 0) return OpenError(path, errno);
   return dosOk;
