@@ -99,15 +99,12 @@ bool BuildMessage(FatalCode code, std::string_view text, std::string& message) {
   return true;
 }
 
-// A log that is there is appended to, else it is created empty. The create
-// refuses a name that is there in any form, so it asks the question and
-// makes the log in one call, and another node's report that makes the log
-// at the same moment is appended to rather than emptied. A log that is no
-// writable file (read-only, a directory) ends in the append, with access
-// denied.
 void OpenErrorLog() {
   const std::string& name = fatalErrorTexts.errorLogName;
-  int status = DosCreateNew(name, errorLog);
+  int status = FileExists(name) ? DosOpenAppend(name, errorLog) : DosCreateNew(name, errorLog);
+  // Another node's report may have made the log since it was looked for:
+  // appending keeps that node's record where a create would empty it. A
+  // read-only log ends here too, with access denied.
   if (status == dosFileExists) status = DosOpenAppend(name, errorLog);
   if (status != dosOk) RunTimeError(status);
 }

@@ -65,11 +65,10 @@ int DosFileSize(DosHandle handle, uint32_t& bytes);
 struct DosTextFile {
   DosHandle handle = -1;
   bool isOpen = false;
-  bool atEnd = false;          // the end of the file or a Ctrl-Z was reached
-  bool readToEnd = false;      // the last read met the end of the file: no read is left to do
-  bool wholeInBuffer = false;  // the first read since the open held the whole file
-  uint16_t bufferPos = 0;      // next byte of buffer to take
-  uint16_t bufferLen = 0;      // bytes held in buffer
+  bool atEnd = false;      // the end of the file or a Ctrl-Z was reached
+  bool readToEnd = false;  // the last read met the end of the file: no read is left to do
+  uint16_t bufferPos = 0;  // next byte of buffer to take
+  uint16_t bufferLen = 0;  // bytes held in buffer
   uint8_t buffer[4096];
 };
 
@@ -78,9 +77,6 @@ int TextOpenRead(DosTextFile& file, std::string_view name);
 int TextReadLine(DosTextFile& file, std::string& line, size_t maxChars);
 // True when no further line is there (the end of the file or a Ctrl-Z).
 bool TextEof(DosTextFile& file);
-// Starts the reading again at the file's start without a file operation,
-// when the buffer holds the whole file; false, and nothing done, otherwise.
-bool TextRewind(DosTextFile& file);
 int TextClose(DosTextFile& file);
 
 // ---------------------------------------------------------------- console

@@ -1,5 +1,6 @@
 // The line-oriented drop-file reader and its formats' extra steps. Every line
-// fetch reads from the file's start: a drop file is a few hundred bytes.
+// fetch reopens the file and reads from its start: a drop file is a few
+// hundred bytes.
 #include "doorkit/setup/text_drop_file.h"
 
 #include "doorkit/convert.h"
@@ -51,13 +52,8 @@ void TakePort(const TextDropFormat& format) {
 
 }  // namespace
 
-// A file that the first fetch read whole in one (a drop file of a few
-// hundred bytes) is read again from the buffer, the same bytes without
-// reopening it; a longer one is reopened.
 std::string ReadDropLine(uint8_t n) {
-  if (!TextRewind(dropFile)) {
-    if (int status = TextOpenRead(dropFile, dropFileName); status != dosOk) RunTimeError(status);
-  }
+  if (int status = TextOpenRead(dropFile, dropFileName); status != dosOk) RunTimeError(status);
   std::string line;
   int error = dosOk;
   for (int i = 1; i <= n; ++i) {  // a byte's counter would never pass line 255
@@ -133,10 +129,6 @@ void RunNameVariant(NameVariant nameVariant) {
 
 void ReadTextDropFile(std::string_view fileName, const TextDropFormat& format,
                       std::string& switchText) {
-  // Each reading starts from an open of its own: a program that ended in the
-  // middle of an earlier one (a report, on a machine that runs it again)
-  // left that file open, and its buffer holds another file.
-  if (dropFile.isOpen) TextClose(dropFile);
   dropFileName = OpenDropFile(switchText, fileName);
   if (format.readName) {
     doorSession.userName = Cut(ReadDropLine(format.nameLine), userTextMax);

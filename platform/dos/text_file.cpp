@@ -9,27 +9,18 @@ constexpr uint8_t LF = 0x0A;
 constexpr uint8_t ctrlZ = 0x1A;
 
 // Makes sure a byte is buffered; false at the end of the file or on a
-// failed read (whose code goes to error). At the end the buffer keeps the
-// file's last bytes, which are its whole when it was read in one.
+// failed read (whose code goes to error).
 bool Fill(DosTextFile& file, int& error) {
   if (file.atEnd) return false;
   if (file.bufferPos < file.bufferLen) return true;
-  // DosRead reads on until the buffer is full or the file ends, so a short
-  // read has met the end, and asking again would only return nothing.
-  if (file.readToEnd) {
-    file.atEnd = true;
-    return false;
-  }
-  bool firstRead = file.bufferLen == 0;
   size_t got = 0;
-  int status = DosRead(file.handle, file.buffer, sizeof file.buffer, got);
+  int status = file.readToEnd ? dosOk : DosRead(file.handle, file.buffer, sizeof file.buffer, got);
   file.bufferPos = 0;
   file.bufferLen = static_cast<uint16_t>(got);
   if (status != dosOk) error = status;
-  if (status == dosOk && got < sizeof file.buffer) {
-    file.readToEnd = true;
-    file.wholeInBuffer = firstRead;
-  }
+  // DosRead reads on until the buffer is full or the file ends, so a short
+  // read has met the end, and asking again would only return nothing.
+  if (status == dosOk && got < sizeof file.buffer) file.readToEnd = true;
   if (got == 0) file.atEnd = true;
   return got > 0;
 }
@@ -49,7 +40,7 @@ int Peek(DosTextFile& file, int& error) {
 
 int TextOpenRead(DosTextFile& file, std::string_view name) {
   if (file.isOpen) TextClose(file);
-  file.atEnd = file.readToEnd = file.wholeInBuffer = false;
+  file.atEnd = file.readToEnd = false;
   file.bufferPos = file.bufferLen = 0;
   int status = DosOpen(name, dosReadOnly, file.handle);
   file.isOpen = status == dosOk;
@@ -79,13 +70,6 @@ bool TextEof(DosTextFile& file) {
   if (!file.isOpen) return true;
   int error = dosOk;
   return Peek(file, error) < 0;
-}
-
-bool TextRewind(DosTextFile& file) {
-  if (!file.isOpen || !file.wholeInBuffer) return false;
-  file.bufferPos = 0;
-  file.atEnd = false;
-  return true;
 }
 
 int TextClose(DosTextFile& file) {

@@ -371,10 +371,10 @@ TEST_F(TextDropFileTest, LineNumbersUpTo255) {
   }
 }
 
-// Every fetch reads from the file's start: out of the buffer for a file read
-// whole, reopened for one past the buffer's 4096 bytes (here line 4), in the
-// order 15, 3, 1 of CHAIN.TXT's variant. A reading after one that a report
-// ended, its file still open, reads its own file.
+// Every fetch reopens the file and reads from its start, in the order 15,
+// 3, 1 of CHAIN.TXT's variant, for a file within the reader's 4096-byte
+// buffer and for one past it (a long line 4). A reading after one that a
+// report ended, its file still open, reads its own file.
 TEST_F(TextDropFileTest, EveryFetchReadsTheFilesOwnLinesFromItsStart) {
   for (size_t padding : {size_t{0}, size_t{5000}}) {
     SCOPED_TRACE(padding);

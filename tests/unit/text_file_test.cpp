@@ -75,46 +75,6 @@ TEST_F(TextFileTest, FileEndingAtTheReadBuffersEdge) {
             (std::vector<std::string>{std::string(4094, 'w'), "v", ""}));
 }
 
-// A file read whole in one is read again from its start out of the buffer,
-// through a Ctrl-Z and past its end as often as asked; a file that filled
-// the buffer is not, and neither is a file opened since.
-TEST_F(TextFileTest, RewindReadsTheSameLinesAgainOnlyForAFileReadWhole) {
-  struct Case {
-    std::string bytes;
-    int reads;
-    bool rewinds;
-  } cases[] = {
-      {"one\r\ntwo\x1A"
-       "three\r\n",
-       4, true},
-      {"", 2, true},
-      {std::string(4094, 'w') + "\r\n", 2, false},
-      {std::string(4094, 'w') + "\r\nv", 3, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes.substr(0, 20));
-    scripted::WriteFile("T.TXT", c.bytes);
-    DosTextFile file;
-    ASSERT_EQ(TextOpenRead(file, "T.TXT"), dosOk);
-    EXPECT_FALSE(TextRewind(file));  // nothing read yet
-    std::vector<std::string> first(c.reads), again(c.reads);
-    for (std::string& line : first) EXPECT_EQ(TextReadLine(file, line, 5000), dosOk);
-    ASSERT_EQ(TextRewind(file), c.rewinds);
-    if (c.rewinds) {
-      for (int pass = 0; pass < 2; ++pass) {
-        for (std::string& line : again) EXPECT_EQ(TextReadLine(file, line, 5000), dosOk);
-        EXPECT_EQ(again, first);
-        EXPECT_TRUE(TextRewind(file));
-      }
-    }
-    scripted::WriteFile("U.TXT", std::string(5000, 'u'));
-    ASSERT_EQ(TextOpenRead(file, "U.TXT"), dosOk);
-    EXPECT_FALSE(TextRewind(file));
-    EXPECT_EQ(TextClose(file), dosOk);
-    EXPECT_FALSE(TextRewind(file));
-  }
-}
-
 TEST_F(TextFileTest, EofAfterTheLastLine) {
   scripted::WriteFile("T.TXT", "one\r\ntwo\r\n");
   DosTextFile file;
