@@ -3,6 +3,7 @@
 // input and output, and an exit code at the end.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -24,6 +25,14 @@ constexpr std::chrono::seconds defaultRunLimit{30};
 // A fresh temporary node directory holding files.
 std::string MakeNodeDirectory(const NodeFiles& files);
 void RemoveNodeDirectory(const std::string& directory);
+
+// A test whose node directory, made into node, is removed at its end.
+class NodeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RemoveNodeDirectory(node); }
+
+  std::string node;
+};
 // The regular files of a directory; a symbolic link is listed with the text
 // "-> " and its target and not followed.
 NodeFiles ReadNodeDirectory(const std::string& directory);

@@ -36,10 +36,8 @@ bool PromptShown(const PtyTerminal& terminal) {
   return terminal.RowText(23) == prompt;
 }
 
-class LocalSessionTest : public ::testing::Test {
+class LocalSessionTest : public e2e::NodeTest {
  protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-
   // kelvo started on the sample node; true once its prompt is shown.
   bool StartAtPrompt(const e2e::Environment& environment = {{"LANG", utf8Locale}}) {
     node = SampleNode();
@@ -55,7 +53,6 @@ class LocalSessionTest : public ::testing::Test {
         << e2e::DescribeModes(terminal.ModesBefore());
   }
 
-  std::string node;
   PtyTerminal terminal;
 };
 

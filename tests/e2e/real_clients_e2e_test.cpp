@@ -40,11 +40,7 @@ void ExpectScreenInThePane(const TmuxPane& pane, const std::string& count) {
   EXPECT_NE(colours.find("40m"), std::string::npos) << "a black background" << colours;
 }
 
-class RealClients : public ::testing::Test {
- protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-  std::string node;
-};
+class RealClients : public e2e::NodeTest {};
 
 // The board asks the client to echo and to go character at a time, as a
 // telnet board does, and hands the socket over before the answers are read.

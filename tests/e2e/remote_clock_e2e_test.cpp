@@ -20,12 +20,7 @@ using e2e::RemoteSession;
 constexpr char prompt[] = "Any key to continue. ";
 constexpr char f9[] = "\x1B[20~";
 
-class RemoteClock : public ::testing::Test {
- protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-
-  std::string node;
-};
+class RemoteClock : public e2e::NodeTest {};
 
 // The whole run, from the start to the end after two minutes with its bell,
 // at a tenfold clock (12 s), at which a sleep to the next tick still sleeps:

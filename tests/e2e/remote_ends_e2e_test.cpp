@@ -25,12 +25,7 @@ constexpr char prompt[] = "Any key to continue. ";
 constexpr char carrierDropped[] =
     "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
 
-class RemoteEnds : public ::testing::Test {
- protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-
-  std::string node;
-};
+class RemoteEnds : public e2e::NodeTest {};
 
 enum CarrierLoss { callerClosesTcp, callerClosesPty, boardSendsSighup };
 

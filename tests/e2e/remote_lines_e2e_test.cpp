@@ -26,10 +26,8 @@ using e2e::RemoteSession;
 constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
 constexpr char statusLine[] = "Current Player : Sample Caller";
 
-class RemoteLines : public ::testing::Test {
+class RemoteLines : public e2e::NodeTest {
  protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-
   // The screen as the caller sees it, the status line only on the console,
   // then one key and the door's closing line end and colour, exit 0.
   void ExpectScreenThenOneKeyEnds(RemoteSession& session, const std::string& count) {
@@ -42,8 +40,6 @@ class RemoteLines : public ::testing::Test {
     EXPECT_EQ(end.exitCode, 0) << session.errors;
     EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
   }
-
-  std::string node;
 };
 
 TEST_F(RemoteLines, PtyNamedAsThePortInItsCookedModes) {

@@ -19,12 +19,7 @@ constexpr char prompt[] = "Any key to continue. ";
 constexpr char noInput[] =
     "\x1B[2JProgram timeout.  No input for 2 minutes.\r\nReturning control to BBS.\r\n";
 
-class RemoteTimeouts : public ::testing::Test {
- protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-
-  std::string node;
-};
+class RemoteTimeouts : public e2e::NodeTest {};
 
 // One bell after more than 60 seconds, then BEL CR LF and the end after more
 // than 120. At a hundredfold clock a minute is 0.6 s: neither may come sooner.

@@ -123,11 +123,7 @@ TimedRun RunTimed(const std::string& directory) {
   return {run, ClockTextsBetween(from, time(nullptr))};
 }
 
-class SetupEndToEnd : public ::testing::Test {
- protected:
-  void TearDown() override { e2e::RemoveNodeDirectory(node); }
-  std::string node;
-};
+class SetupEndToEnd : public e2e::NodeTest {};
 
 // Without a milestone nothing at all is written: no byte on either output,
 // no file in the node directory.
