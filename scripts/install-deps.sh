@@ -8,6 +8,9 @@
 #   scripts/install-deps.sh --bench   the benchmarks' tools (bench/run.sh)
 #   scripts/install-deps.sh --ci      what .ci/run needs on the host: a new
 #                                     Debian chroot to test in
+#   scripts/install-deps.sh --pictures
+#                                     a UTF-8 terminal under a virtual X
+#                                     server (scripts/make-utf8-picture.sh)
 #   scripts/install-deps.sh --release also the tools that check a package
 #                                     (scripts/release.sh)
 #   scripts/install-deps.sh --arch ARCH
@@ -41,6 +44,10 @@ bench_packages=(
 ci_packages=(
   mmdebstrap                    # .ci/run: the clean Debian chroot
 )
+picture_packages=(
+  xvfb xterm fonts-dejavu-core  # a UTF-8 terminal with its own colours, off screen
+  x11-apps netpbm               # its window taken as a PNG
+)
 release_packages=(
   file                          # each package's programs static and for its machine
 )
@@ -59,7 +66,7 @@ cross_compiler() {
 }
 
 usage() {
-  echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci] [--release]" \
+  echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci] [--pictures] [--release]" \
     "[--arch arm64|armhf|i386]..." >&2
   exit 2
 }
@@ -71,6 +78,7 @@ while [ $# -gt 0 ]; do
     --build) packages+=("${build_packages[@]}") && chosen=1 ;;
     --bench) packages+=("${bench_packages[@]}") && chosen=1 ;;
     --ci) packages+=("${ci_packages[@]}") && chosen=1 ;;
+    --pictures) packages+=("${picture_packages[@]}") && chosen=1 ;;
     --release) packages+=("${release_packages[@]}") ;;
     --arch)
       [ $# -ge 2 ] || usage

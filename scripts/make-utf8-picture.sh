@@ -16,16 +16,7 @@ if [ "${1:-}" = "--kelvo" ]; then
 fi
 out="${1:-$top/docs/utf8-light-terminal.png}"
 
-packages=(xvfb xterm x11-apps netpbm fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+"$top/scripts/install-deps.sh" --pictures
 if [ -z "$kelvo" ]; then
   "$top/scripts/install-deps.sh"
   cmake -S "$top" -B "$top/build/plain" -G Ninja >/dev/null
