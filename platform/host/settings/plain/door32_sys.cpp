@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/host/settings/plain/decimal_number.h"
+
 namespace {
 
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
@@ -16,16 +18,10 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// A whole decimal number, a sign allowed; false for anything else. Ten
-// digits fit 64 bits, not a 32-bit machine's long.
+// A whole decimal number, a sign allowed; false for anything else.
 bool WholeNumber(const std::string& text, int64_t& value) {
-  size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (at == text.size() || text.size() - at > 10) return false;
-  value = 0;
-  for (size_t i = at; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
+  bool sign = text[0] == '-' || text[0] == '+';
+  if (!DecimalDigits(std::string_view(text).substr(sign ? 1 : 0), value)) return false;
   if (text[0] == '-') value = -value;
   return true;
 }

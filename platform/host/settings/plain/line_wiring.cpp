@@ -3,6 +3,8 @@
 // forms and door32, and "utf8:" in front of any form, "telnet:" included.
 #include "platform/host/settings/plain/line_wiring.h"
 
+#include "platform/host/settings/plain/decimal_number.h"
+
 namespace {
 
 constexpr std::string_view telnetPrefix = "telnet:";
@@ -12,16 +14,9 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Decimal digits only, no sign, at most limit. Ten digits fit 64 bits, not
-// a 32-bit machine's long.
+// Decimal digits only, no sign, at most limit.
 bool ParseNumber(std::string_view digits, int64_t limit, int64_t& value) {
-  if (digits.empty() || digits.size() > 10) return false;
-  value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= limit;
+  return DecimalDigits(digits, value) && value <= limit;
 }
 
 LineWiring Invalid(const char* reason) {
