@@ -170,47 +170,67 @@ bool WaitForEvent(int watch, std::chrono::seconds limit) {
   return got > 0;
 }
 
-// A console whose reader has stopped reading (a suspended monitor): the
-// board's SIGTERM ends the door by that signal, its SIGHUP with exit code 0,
-// at once, whether the console is standard output or a FIFO. The signal
-// comes once the door has opened the SysOp's keyboard, which it does after
-// its handlers are in place and just before its first console write.
+// A console whose reader has stopped reading (a suspended monitor), full, as
+// standard output (a pipe) or a FIFO, and the SysOp's keyboard on a pty.
+struct StalledConsole {
+  int readEnd = -1;
+  int writeEnd = -1;
+  int stdoutFd = -1;  // for kelvo, -1 with a FIFO
+  e2e::PtyPair keyboard;
+  e2e::Environment environment;
+
+  StalledConsole(const std::string& node, bool fifo) {
+    if (fifo) {
+      std::string path = node + "/console.fifo";
+      EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+      readEnd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writeEnd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      environment.push_back({"KELVO_CONSOLE", path});
+    } else {
+      int ends[2];
+      EXPECT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+      readEnd = ends[0];
+      writeEnd = stdoutFd = ends[1];
+    }
+    EXPECT_GE(readEnd, 0);
+    EXPECT_GE(writeEnd, 0);
+    FillPipe(writeEnd);
+    keyboard = e2e::OpenPty();
+    environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
+  }
+  ~StalledConsole() {
+    for (int fd : {readEnd, writeEnd, keyboard.master, keyboard.slave}) close(fd);
+  }
+  StalledConsole(const StalledConsole&) = delete;
+  StalledConsole& operator=(const StalledConsole&) = delete;
+};
+
+int ExitCodeFor(int signalNumber) {
+  return signalNumber == SIGHUP ? 0 : 128 + signalNumber;
+}
+
+// The board's SIGTERM ends the door by that signal, its SIGHUP with exit
+// code 0, at once, whether the console is standard output or a FIFO. The
+// signal comes once the door has opened the SysOp's keyboard, which it does
+// after its handlers are in place and just before its first console write.
 TEST(ConsoleFaults, SignalEndsTheDoorWhileItsConsoleStalls) {
   for (bool fifo : {false, true}) {
     for (int signalNumber : {SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::string(fifo ? "FIFO console, " : "standard output, ") +
                    strsignal(signalNumber));
       std::string node = MakeNode(fatalReport);
-      int readEnd = -1, writeEnd = -1;
-      e2e::Environment environment;
-      if (fifo) {
-        std::string path = node + "/console.fifo";
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        readEnd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        writeEnd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        environment.push_back({"KELVO_CONSOLE", path});
-      } else {
-        int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
-        readEnd = ends[0];
-        writeEnd = ends[1];
-      }
-      ASSERT_GE(readEnd, 0);
-      ASSERT_GE(writeEnd, 0);
-      FillPipe(writeEnd);
-      e2e::PtyPair keyboard = e2e::OpenPty();
-      environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
-      int opens = WatchOpens(keyboard.slavePath);
+      StalledConsole console(node, fifo);
+      int opens = WatchOpens(console.keyboard.slavePath);
 
       e2e::RemoteSession session;
-      ASSERT_TRUE(session.Start(node, environment, -1, fifo ? -1 : writeEnd));
+      ASSERT_TRUE(session.Start(node, console.environment, -1, console.stdoutFd));
       ASSERT_TRUE(WaitForEvent(opens, e2e::defaultRunLimit));
       session.Signal(signalNumber);
       e2e::ProcessEnd end = session.WaitForEnd();
       EXPECT_FALSE(end.killed);
-      EXPECT_EQ(end.exitCode, signalNumber == SIGHUP ? 0 : 128 + signalNumber);
+      EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
       EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
-      for (int fd : {readEnd, writeEnd, opens, keyboard.master, keyboard.slave}) close(fd);
+      close(opens);
       e2e::RemoveNodeDirectory(node);
     }
   }

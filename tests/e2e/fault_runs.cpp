@@ -68,4 +68,14 @@ int FatalCodeIn(const std::string& output) {
   return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 8);
 }
 
+Environment SignalBeforeSleep(const std::string& variable, int signalNumber) {
+  return {{"LD_PRELOAD", KELVO_SIGNAL_BEFORE_SLEEP},
+          {variable, std::to_string(signalNumber)},
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+bool PreloadReachesSleeps() {
+  return std::string(KELVO_EMULATOR).empty();
+}
+
 }  // namespace e2e

@@ -28,4 +28,16 @@ bool SplitRecords(const std::string& log, std::vector<std::string>& records);
 // The fatal report's code on the console, -1 when there is none.
 int FatalCodeIn(const std::string& output);
 
+// kelvo with tests/preload/signal_before_sleep.cpp, which raises signalNumber
+// in the instant before the sleep that variable names: SIGNAL_BEFORE_SLEEP,
+// the first timed sleep of a second or more; SIGNAL_BEFORE_WRITE_WAIT, the
+// first wait for room to write.
+Environment SignalBeforeSleep(const std::string& variable, int signalNumber);
+
+// Whether that library reaches kelvo's sleeps: it wraps this machine's
+// poll(), ppoll() and nanosleep(), and under qemu-user those are the
+// emulator's, while another machine's kelvo sleeps in system calls the
+// emulator makes itself, which no preload reaches.
+bool PreloadReachesSleeps();
+
 }  // namespace e2e

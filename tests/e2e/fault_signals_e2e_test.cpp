@@ -173,22 +173,12 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
   }
 }
 
-// kelvo with a signal raised just before its first long sleep begins.
-e2e::Environment SignalBeforeSleep(int signalNumber) {
-  return {{"LD_PRELOAD", KELVO_SIGNAL_BEFORE_SLEEP},
-          {"SIGNAL_BEFORE_SLEEP", std::to_string(signalNumber)},
-          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-}
-
 // The board's signal in the instant between the door's last look at its
 // pending end and the start of the fatal report's five-second pause wakes
 // the pause at once (no sleeping it out) and ends the door there, in order;
 // SIGHUP, before any line is open, with exit code 0.
 TEST(SignalFaults, SignalAsTheReportsPauseBeginsEndsItThere) {
-  // The preloaded library wraps this machine's ppoll() and nanosleep(); under
-  // qemu-user those are the emulator's, and another machine's kelvo sleeps in
-  // system calls the emulator makes itself, which no preload reaches.
-  if (!std::string(KELVO_EMULATOR).empty())
+  if (!e2e::PreloadReachesSleeps())
     GTEST_SKIP() << "under qemu-user the preloaded library cannot reach kelvo's sleeps";
   struct Case {
     int signalNumber;
@@ -203,7 +193,7 @@ TEST(SignalFaults, SignalAsTheReportsPauseBeginsEndsItThere) {
     SCOPED_TRACE(strsignal(c.signalNumber));
     std::string node = e2e::MakeNodeDirectory(e2e::Without(e2e::SampleNode(), "SFDoors.Dat"));
     RemoteSession session;
-    ASSERT_TRUE(session.Start(node, SignalBeforeSleep(c.signalNumber)));
+    ASSERT_TRUE(session.Start(node, e2e::SignalBeforeSleep("SIGNAL_BEFORE_SLEEP", c.signalNumber)));
     e2e::ProcessEnd end = session.WaitForEnd();
     EXPECT_FALSE(end.killed);
     EXPECT_EQ(end.exitCode, c.exitCode);
