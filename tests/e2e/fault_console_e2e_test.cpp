@@ -1,7 +1,8 @@
 // The standard descriptors and the console as a careless board leaves them,
 // with the built kelvo: descriptors closed at start (">&-", "<&-"), a console
 // that cannot be written (/dev/full), and a console whose reader has stalled
-// when the board's signal comes.
+// when the board's signal comes, sent from outside or just as the console's
+// wait begins.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -231,6 +232,35 @@ TEST(ConsoleFaults, SignalEndsTheDoorWhileItsConsoleStalls) {
       EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
       EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
       close(opens);
+      e2e::RemoveNodeDirectory(node);
+    }
+  }
+}
+
+// The board's signal in the instant between the console's last look at a
+// pending end and its wait for the stalled reader wakes the wait, and the
+// door ends at once rather than when the reader reads again; the bound is
+// far below the time the run is left to take, which is for ever.
+TEST(ConsoleFaults, SignalAsTheStalledConsolesWaitBeginsEndsItThere) {
+  if (!e2e::PreloadReachesSleeps())
+    GTEST_SKIP() << "under qemu-user the preloaded library cannot reach kelvo's sleeps";
+  for (bool fifo : {false, true}) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(fifo ? "FIFO console, " : "standard output, ") +
+                   strsignal(signalNumber));
+      std::string node = MakeNode(fatalReport);
+      StalledConsole console(node, fifo);
+      e2e::Environment environment =
+          e2e::SignalBeforeSleep("SIGNAL_BEFORE_WRITE_WAIT", signalNumber);
+      environment.insert(environment.end(), console.environment.begin(), console.environment.end());
+
+      e2e::RemoteSession session;
+      ASSERT_TRUE(session.Start(node, environment, -1, console.stdoutFd));
+      e2e::ProcessEnd end = session.WaitForEnd(std::chrono::seconds(10));
+      EXPECT_FALSE(end.killed);
+      EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
+      EXPECT_EQ(session.errors, "signal_before_sleep: woken\n");
+      EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
       e2e::RemoveNodeDirectory(node);
     }
   }

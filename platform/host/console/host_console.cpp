@@ -10,6 +10,7 @@
 
 #include "platform/host/console/host_charset.h"
 #include "platform/host/console/plain/console_translate.h"
+#include "platform/host/signals/signal_gate.h"
 #include "platform/machine.h"
 
 namespace {
@@ -30,10 +31,16 @@ struct HostConsole {
 HostConsole console;
 volatile sig_atomic_t endRequested = 0;
 
-// A descriptor that takes nothing now: wait until it takes more.
+// A descriptor that takes nothing now: wait until it takes more. The look at
+// a pending end comes with the ending signals held off, so one that comes
+// before the wait wakes it rather than leaving it to the stalled reader.
 bool WaitUntilWritable(int fd) {
   struct pollfd writable = {fd, POLLOUT, 0};
-  return poll(&writable, 1, -1) >= 0 || errno == EINTR;
+  sigset_t previous;
+  SignalGateClose(previous);
+  const struct timespec noSleep {};
+  int ready = SignalGateSleep(previous, &writable, 1, endRequested ? &noSleep : nullptr);
+  return ready >= 0 || errno == EINTR;
 }
 
 }  // namespace

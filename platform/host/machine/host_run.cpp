@@ -16,6 +16,7 @@
 #include "platform/host/keyboard/host_keyboard.h"
 #include "platform/host/line/host_line.h"
 #include "platform/host/machine/console_wiring.h"
+#include "platform/host/signals/signal_gate.h"
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/platform.h"
 
@@ -125,6 +126,8 @@ void InstallSignalHandlers() {
     // A signal the parent ignores (nohup's SIGHUP) stays ignored.
     if (kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
     sigaction(number, &action, nullptr);
+    // The waits hold off the signals whose handler asks for the end.
+    if (kind != faultSignal) SignalGateAdd(number);
   }
 }
 
@@ -184,14 +187,6 @@ void HostCheckSignals() {
   }
   EndSteps();
   DieBySignal(number);
-}
-
-void HostWakingSignals(sigset_t& set) {
-  sigemptyset(&set);
-  for (const HandledSignal& row : handledSignalTable) {
-    if (row.kind == endSignal || row.kind == hangupSignal) sigaddset(&set, row.number);
-  }
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
 }
 
 void HostEnd(int exitCode) {

@@ -4,8 +4,6 @@
 // puts the terminals and lines back as they were found.
 #pragma once
 
-#include <signal.h>
-
 // Once, before the first platform operation other than a DOS file operation
 // takes effect; later calls return at once.
 void HostStart();
@@ -21,10 +19,6 @@ void HostStartInspection();
 // the open lines, or ends the program in order with exit code 0 when none is
 // open.
 void HostCheckSignals();
-
-// The signals that HostCheckSignals acts on, for a wait that blocks them
-// from its check until its sleep (ppoll), so none can slip in between.
-void HostWakingSignals(sigset_t& set);
 
 // Ends the program with exitCode.
 [[noreturn]] void HostEnd(int exitCode);

@@ -7,7 +7,6 @@
 #include "platform/host/machine/host_wait.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <time.h>
 
 #include "platform/host/clock/host_clock.h"
@@ -16,6 +15,7 @@
 #include "platform/host/keyboard/host_keyboard.h"
 #include "platform/host/line/host_line.h"
 #include "platform/host/machine/host_run.h"
+#include "platform/host/signals/signal_gate.h"
 #include "platform/pc/devices.h"
 
 namespace {
@@ -64,15 +64,13 @@ int CappedMilliseconds(int milliseconds) {
 // A SIGHUP taken by the check drops the carrier: news, and no sleep. With
 // no timeout it sleeps until something comes.
 int SleepInPoll(struct pollfd* fds, int count, const struct timespec* timeout) {
-  sigset_t waking, previous;
-  HostWakingSignals(waking);
-  sigprocmask(SIG_BLOCK, &waking, &previous);
+  sigset_t previous;
+  SignalGateClose(previous);
   uint64_t newsBefore = idleWatch.newsSeen;
   HostCheckSignals();
   const struct timespec noSleep {};
   if (idleWatch.newsSeen != newsBefore) timeout = &noSleep;
-  int ready = ppoll(fds, static_cast<nfds_t>(count), timeout, &previous);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  int ready = SignalGateSleep(previous, fds, count, timeout);
   HostCheckSignals();
   return ready;
 }

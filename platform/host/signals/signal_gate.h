@@ -1,0 +1,25 @@
+// The signals whose handlers ask for the end (SIGTERM, SIGHUP, ...), held
+// off from a wait's look at whether one came until the sleep that lets them
+// in: one that arrives between the look and the sleep then wakes the sleep
+// instead of being taken by its handler while nobody is looking, and missed.
+// The idle wait, the BIOS pause and the console's wait for a stalled reader
+// all sleep through it.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+// number is held off from now on: called as its handler is put in place.
+void SignalGateAdd(int number);
+
+// Holds them off before the look; previous receives the mask as it was.
+void SignalGateClose(sigset_t& previous);
+
+// Sleeps in ppoll() on fds with the mask as it was before the gate closed,
+// which lets a held-off signal in and wakes the sleep (-1, EINTR), then puts
+// that mask back: the gate is open again. timeout nullptr: until something
+// comes; a zero timeout opens the gate without sleeping. Returns ppoll()'s
+// result, with its errno.
+int SignalGateSleep(const sigset_t& previous, struct pollfd* fds, int count,
+                    const struct timespec* timeout);
