@@ -90,12 +90,14 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
     return;
   }
   line.file = Absolute(path);
-  std::string text, failure;
-  if (!ReadSmallFile(path, text, failure, line.dosCode)) {
+  std::string failure;
+  if (!ReadSmallFile(path, line.bytes, failure, line.dosCode)) {
+    line.bytes.clear();
     line.reason = line.file + ": " + failure;
     return;
   }
-  Door32Sys file = ReadDoor32Text(text);
+  line.read = true;
+  Door32Sys file = ReadDoor32Text(line.bytes);
   line.kind = file.kindText;
   line.handle = file.handleText;
   Door32Handle handle;
