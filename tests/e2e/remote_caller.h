@@ -42,6 +42,9 @@ bool SleepsSpedUp();
 // look at the clock, and its steady clock left alone: the test steps the
 // wall clock under a running kelvo by rewriting file.
 Environment SteppableWallClock(const std::string& file);
+// Puts offset into file in one step (a new file renamed over it), so that
+// no look at the clock finds it half written.
+void StepWallClock(const std::string& file, const std::string& offset);
 
 // The caller's terminal, 80x25, taking the PC character set: a byte of 80h
 // or above is shown as the character Cp437Cell(byte).
@@ -119,6 +122,13 @@ class RemoteSession {
 
   void CallerSends(std::string_view bytes);
   void Signal(int number);
+
+  // How often kelvo has gone to sleep so far: its voluntary context
+  // switches, -1 once it has ended.
+  long Sleeps() const;
+  // Reads and renders until kelvo has gone to sleep count times in all;
+  // false when it ended or the limit passed first.
+  bool WaitForSleeps(long count, std::chrono::seconds limit = defaultRunLimit);
 
   // Reads everything up to kelvo's end and waits for it.
   ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/pty_terminal.h"
@@ -18,7 +17,9 @@ using Clock = std::chrono::steady_clock;
 using e2e::RemoteSession;
 
 constexpr char prompt[] = "Any key to continue. ";
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
 constexpr char f9[] = "\x1B[20~";
+constexpr char telnetNop[] = "\xFF\xF1";
 
 class RemoteClock : public e2e::NodeTest {};
 
@@ -46,16 +47,58 @@ TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
   close(listener);
 }
 
-// F9's hang-up holds DTR down for 55 ticks (about 3 s), on the real steady
-// clock here, while the test steps the wall clock back a second or on an
-// hour as the pause begins. Read from the wall clock, either step would end
-// the pause at once (a step back reads as a midnight crossed).
-TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
-  for (const char* step : {"-1", "+1h"}) {
+// The caller's key after the wall clock was stepped while the door waited
+// for it: back a second (read from the wall clock, a midnight crossed, a
+// whole day gone) or on six hours. Either would ring the bell and end the
+// wait at the door's next look at its clock. The door sleeps to its bell, so
+// a telnet NOP, which is no key, wakes it; once it has gone to sleep twice
+// since the step it has looked in between, and then the key comes.
+TEST_F(RemoteClock, WallClockSteppedDuringTheKeyWaitRingsNothing) {
+  for (const char* step : {"-1", "+6h"}) {
     SCOPED_TRACE(std::string("wall clock stepped by ") + step);
     node = e2e::MakeRemoteNode(e2e::minorCount);
     std::string offsetFile = node + "/clock-offset";
-    std::ofstream(offsetFile, std::ios::trunc) << "+0\n";
+    e2e::StepWallClock(offsetFile, "+0");
+    uint16_t port = 0;
+    int listener = e2e::ListenTcp(port);
+    e2e::Environment environment = e2e::SteppableWallClock(offsetFile);
+    environment.push_back({"KELVO_COM1", "telnet:tcp:127.0.0.1:" + std::to_string(port)});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(e2e::AcceptWithin(listener));
+    ASSERT_TRUE(session.WaitForPrompt());
+    e2e::StepWallClock(offsetFile, step);
+    long sleeps = session.Sleeps();
+    ASSERT_GE(sleeps, 0);
+    for (long more : {1, 2}) {
+      session.CallerSends(telnetNop);
+      ASSERT_TRUE(session.WaitForSleeps(sleeps + more))
+          << "the door ended as it looked: " << testing::PrintToString(session.caller);
+    }
+    session.CallerSends("x");
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+    EXPECT_EQ(session.caller.find('\x07'), std::string::npos) << "rung";
+    EXPECT_EQ(session.console.find("Program timeout"), std::string::npos)
+        << testing::PrintToString(session.console);
+    close(listener);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// F9's hang-up holds DTR down for 55 ticks (about 3 s), on the real steady
+// clock here, while the test steps the wall clock back a second or an hour,
+// or on an hour, as the pause begins. Read from the wall clock, any of them
+// would end the pause at once (a step back reads as a midnight crossed); a
+// count that stood still until the wall clock caught up would hold it an
+// hour. The upper bound only catches that: it is no measure of speed.
+TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
+  for (const char* step : {"-1", "-1h", "+1h"}) {
+    SCOPED_TRACE(std::string("wall clock stepped by ") + step);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    std::string offsetFile = node + "/clock-offset";
+    e2e::StepWallClock(offsetFile, "+0");
     e2e::PtyPair keyboard = e2e::OpenPty();
     uint16_t port = 0;
     int listener = e2e::ListenTcp(port);
@@ -70,10 +113,11 @@ TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
     // The door closes its connection as DTR goes down, at the pause's start.
     ASSERT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
     Clock::time_point pauseStart = Clock::now();
-    std::ofstream(offsetFile, std::ios::trunc) << step << "\n";
+    e2e::StepWallClock(offsetFile, step);
     EXPECT_EQ(session.WaitForEnd().exitCode, 0);
     double pauseSeconds = std::chrono::duration<double>(Clock::now() - pauseStart).count();
     EXPECT_GE(pauseSeconds, 2.0);
+    EXPECT_LE(pauseSeconds, 20.0);
     EXPECT_TRUE(session.caller.ends_with("\x07")) << testing::PrintToString(session.caller);
     close(listener);
     close(keyboard.master);
