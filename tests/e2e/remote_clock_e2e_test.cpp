@@ -23,6 +23,11 @@ constexpr char telnetNop[] = "\xFF\xF1";
 
 class RemoteClock : public e2e::NodeTest {};
 
+// The end of what reached a side, for a failure's message.
+std::string Tail(const std::string& text) {
+  return text.size() > 80 ? text.substr(text.size() - 80) : text;
+}
+
 // The whole run, from the start to the end after two minutes with its bell,
 // at a tenfold clock (12 s), at which a sleep to the next tick still sleeps:
 // the door sleeps to the bell, to the end and hardly else, where one woken
@@ -73,14 +78,14 @@ TEST_F(RemoteClock, WallClockSteppedDuringTheKeyWaitRingsNothing) {
     for (long more : {1, 2}) {
       session.CallerSends(telnetNop);
       ASSERT_TRUE(session.WaitForSleeps(sleeps + more))
-          << "the door ended as it looked: " << testing::PrintToString(session.caller);
+          << "the door ended as it looked: " << testing::PrintToString(Tail(session.caller));
     }
     session.CallerSends("x");
     EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+    EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(Tail(session.caller));
     EXPECT_EQ(session.caller.find('\x07'), std::string::npos) << "rung";
     EXPECT_EQ(session.console.find("Program timeout"), std::string::npos)
-        << testing::PrintToString(session.console);
+        << testing::PrintToString(Tail(session.console));
     close(listener);
     e2e::RemoveNodeDirectory(node);
   }
@@ -89,10 +94,12 @@ TEST_F(RemoteClock, WallClockSteppedDuringTheKeyWaitRingsNothing) {
 
 // F9's hang-up holds DTR down for 55 ticks (about 3 s), on the real steady
 // clock here, while the test steps the wall clock back a second or an hour,
-// or on an hour, as the pause begins. Read from the wall clock, any of them
-// would end the pause at once (a step back reads as a midnight crossed); a
-// count that stood still until the wall clock caught up would hold it an
-// hour. The upper bound only catches that: it is no measure of speed.
+// or on an hour, as the pause begins; a key, which the pause leaves in the
+// BIOS buffer, then wakes the door to look at its clock. Read from the wall
+// clock, any step would end the pause at once (a step back reads as a
+// midnight crossed); a count that stood still until the wall clock caught up
+// would hold it an hour. The upper bound only catches that: it is no measure
+// of speed.
 TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
   for (const char* step : {"-1", "-1h", "+1h"}) {
     SCOPED_TRACE(std::string("wall clock stepped by ") + step);
@@ -114,6 +121,7 @@ TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
     Clock::time_point pauseStart = Clock::now();
     e2e::StepWallClock(offsetFile, step);
+    ASSERT_EQ(write(keyboard.master, "x", 1), 1);
     EXPECT_EQ(session.WaitForEnd().exitCode, 0);
     double pauseSeconds = std::chrono::duration<double>(Clock::now() - pauseStart).count();
     EXPECT_GE(pauseSeconds, 2.0);
