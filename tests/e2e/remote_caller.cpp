@@ -98,9 +98,9 @@ bool SleepsSpedUp() {
   return std::string(KELVO_EMULATOR).empty();
 }
 
-Environment FastClock(int speed) {
+Environment FastClock(int speed, const std::string& start) {
   return {{"LD_PRELOAD", FaketimeLibrary()},
-          {"FAKETIME", "@2026-01-01 12:00:00 x" + std::to_string(speed)},
+          {"FAKETIME", "@" + start + " x" + std::to_string(speed)},
           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 

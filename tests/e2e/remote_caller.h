@@ -27,10 +27,11 @@ inline const std::string majorCount = "1000";
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName = "");
 
 // kelvo preloaded with libfaketime: its clock runs a hundred times as fast
-// (or speed times) from noon, so two minutes pass in little more than a
-// second. libfaketime divides a sleep's milliseconds by the speed, so at a
-// hundredfold a sleep to the next tick (55 ms) is no sleep at all.
-Environment FastClock(int speed = 100);
+// (or speed times) from noon (or start, a local "YYYY-MM-DD hh:mm:ss"), so
+// two minutes pass in little more than a second. libfaketime divides a
+// sleep's milliseconds by the speed, so at a hundredfold a sleep to the next
+// tick (55 ms) is no sleep at all.
+Environment FastClock(int speed = 100, const std::string& start = "2026-01-01 12:00:00");
 // Whether FastClock speeds up kelvo's sleeps as well as its clock. Under
 // qemu-user (another machine's kelvo) only the clock is: the emulator reads
 // it through this machine's C library, which libfaketime wraps, but sleeps

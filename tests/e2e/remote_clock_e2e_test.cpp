@@ -52,6 +52,62 @@ TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
   close(listener);
 }
 
+// A waiting door on the nights the clocks change, at a hundredfold clock, in
+// a zone whose rule is written out (no time-zone files needed): forward at
+// 2:00, back at 3:00. On those days the real time since midnight is an hour
+// off the hands' time of day. A count kept from it would restart at the
+// midnight after 23 hours an hour short of a BIOS day, read as a day gone
+// (rung and ended at once), and stand at its last tick through the last
+// hour of 25 (the bell an hour late). The bell must come a minute after the
+// prompt and the end a minute after the bell; the upper bound, half an hour
+// at this speed, catches only a gross fault.
+TEST_F(RemoteClock, WaitsOnTheNightsTheClocksChange) {
+  if (!e2e::SleepsSpedUp())
+    GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
+  struct Case {
+    const char* what;
+    const char* start;
+    int secondsToMidnight;  // from start; 0: no midnight within the wait
+  } cases[] = {
+      {"across the midnight after the clocks went forward", "2026-03-29 23:58:30", 90},
+      {"across the midnight after the clocks went back", "2026-10-25 23:58:30", 90},
+      {"in the last hour of the day the clocks went back", "2026-10-25 23:00:30", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    uint16_t port = 0;
+    int listener = e2e::ListenTcp(port);
+    e2e::Environment environment = e2e::FastClock(100, c.start);
+    environment.push_back({"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"});
+    environment.push_back({"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)});
+    RemoteSession session;
+    Clock::time_point started = Clock::now();
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(e2e::AcceptWithin(listener));
+    ASSERT_TRUE(session.WaitForCaller(prompt));
+    Clock::time_point shown = Clock::now();
+    // The wall clock runs a hundredfold from the start given, from kelvo's
+    // first look at it, after started: midnight is still to come.
+    if (c.secondsToMidnight > 0) {
+      ASSERT_LT(std::chrono::duration<double>(shown - started).count() * 100, c.secondsToMidnight)
+          << "kelvo came to its wait too slowly to wait across midnight";
+    }
+    ASSERT_TRUE(session.WaitForCaller(std::string(prompt) + "\x07"));
+    double bellSeconds = std::chrono::duration<double>(Clock::now() - shown).count();
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    double endSeconds = std::chrono::duration<double>(Clock::now() - shown).count();
+    EXPECT_GE(bellSeconds, 0.5);
+    EXPECT_LE(bellSeconds, 20.0) << "late by far more than the run could account for";
+    EXPECT_GE(endSeconds - bellSeconds, 0.5);
+    EXPECT_TRUE(session.caller.ends_with(std::string(prompt) + "\x07\x07\r\n"))
+        << testing::PrintToString(Tail(session.caller));
+    close(listener);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
 // The caller's key after the wall clock was stepped while the door waited
 // for it: back a second (read from the wall clock, a midnight crossed, a
 // whole day gone) or on six hours. Either would ring the bell and end the
