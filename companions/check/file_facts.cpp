@@ -1,3 +1,6 @@
+// A drop file's bytes as --check reports them: its line ends counted, and its
+// lines split by the door's own text rule (CR LF, a lone CR or a lone LF, up
+// to a Ctrl-Z), so the lines shown are the lines the door would read.
 #include "companions/check/file_facts.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The sysop's options of kelvo and their usage text. The version comes from
+// the build (KELVO_VERSION), the one place every program takes it from.
 #include "companions/check/sysop_options.h"
 
 #include <cstdio>

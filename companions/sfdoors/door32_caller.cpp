@@ -1,3 +1,6 @@
+// DOOR32.SYS's word on whether the caller is remote, read with the host's own
+// DOOR32.SYS reader, so kelvo-sfdoors and the door's door32 line never
+// disagree about a file.
 #include "companions/sfdoors/door32_caller.h"
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_version.h"
 #include "tests/e2e/kelvo_process.h"
 #include "tests/e2e/remote_caller.h"
 
@@ -40,7 +41,7 @@ TEST(KelvoCheck, TheSampleNodeRunsCleanlyAndNothingIsWritten) {
   e2e::KelvoRun run = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, check);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ExpectLines(run.output, {
-                              "kelvo 0.0: the node in " + node,
+                              "kelvo " KELVO_VERSION ": the node in " + node,
                               "DOOR.SYS: found as DOOR.SYS, CR LF line ends, 52 lines",
                               "log-on count: 1000 (line 16 \"1000\", shown as \"1000\")",
                               "ZAKELVO.CFG line 1: \"100\" gives 100",
@@ -178,7 +179,7 @@ TEST(KelvoCheck, TheLineOpensAndNothingIsSent) {
   e2e::SocketPair pair = e2e::OpenSocketPair();
   std::string fd = std::to_string(pair.doorEnd);
   e2e::KelvoRun seed = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, {"--version"});
-  EXPECT_EQ(seed.output, "kelvo 0.0\n");
+  EXPECT_EQ(seed.output, "kelvo " KELVO_VERSION "\n");
   std::string door32 = "2\r\n" + fd + "\r\n";
   {
     FILE* file = fopen((node + "/door32.sys").c_str(), "wb");

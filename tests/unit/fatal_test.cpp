@@ -238,7 +238,7 @@ TEST_F(FatalTest, ConsoleThatCannotBeWrittenEndsWithError101) {
     for (bool logThere : {false, true}) {
       SCOPED_TRACE(std::string(atFlush ? "failing at the flush" : "failing at once") +
                    (logThere ? ", an older log" : ""));
-      SetUp();
+      StartCase();
       if (logThere) scripted::WriteFile("KELVOERR.LOG", Record("5", "older"));
       if (atFlush) {
         scripted::FailConsoleAtFlush(true);

@@ -457,10 +457,9 @@ TEST_F(InitDoorTest, ManualExplainsEachReportOfTheProgramsOwnCall) {
       {"line 7 no number", DropFileText(noMinutes), 5},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     if (c.sfDoors) scripted::WriteFile("SFDoors.Dat", *c.sfDoors);
-    scripted::Run(
-        [] { InitDoor("BBSNOTES.DOC", "", "KELVOERR.LOG", "Kelvo", "0.0", SwitchCharSet{}); });
+    scripted::Run([] { InitKelvoDoor(); });
     FatalReport report = ReportOnConsole();
     EXPECT_EQ(report.code, c.code) << c.what;
     std::string entry =

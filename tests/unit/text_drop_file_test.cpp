@@ -359,7 +359,7 @@ TEST_F(TextDropFileTest, LineNumbersUpTo255) {
   for (int line = 1; line <= 255; ++line) text += "LINE " + std::to_string(line) + "\r\n";
   for (uint8_t line : {uint8_t{254}, uint8_t{255}}) {
     for (bool shortFile : {false, true}) {
-      SetUp();
+      StartCase();
       scripted::WriteFile("DROP.TXT", shortFile ? std::string("ONE\r\n") : text);
       TextDropFormat format = {};
       format.readName = true;

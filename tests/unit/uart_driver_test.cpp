@@ -65,7 +65,9 @@ void BbsHandler() {}
 
 class UartDriverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartCase(); }
+  // The state every test and every case of a table starts from.
+  void StartCase() {
     scripted::Reset();
     doorSession = DoorSession{};
     SetRunErrorHook(nullptr);
@@ -264,7 +266,7 @@ TEST_F(UartDriverTest, CarrierDetected) {
       {false, false, true, true}, {true, true, false, true},   {true, false, false, true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteOnCom2();
     doorSession.localOnly = c.local;
     doorSession.carrierCheck = c.carrierCheck;
@@ -281,7 +283,7 @@ TEST_F(UartDriverTest, SendWaitsForClearToSendOnlyWhenAsked) {
     uint32_t sentAt;  // the tick of the THR write
   } cases[] = {{true, 50}, {false, 0}};
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteOnCom2();
     doorSession.ctsFlowControl = c.ctsFlowControl;
     scripted::SetTicksPerPoll(1);
@@ -319,7 +321,7 @@ TEST_F(UartDriverTest, StuckTransmitterEnds) {
       {"carrier lost, not checked", false, 400, "No input for 2 minutes.", 1093, 1128},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCase();
     RemoteOnCom2();
     doorSession.carrierCheck = c.carrierCheck;
     InterruptHandler powerOn = DosGetVector(0x0B);
@@ -353,7 +355,7 @@ TEST_F(UartDriverTest, RunTimeErrorPutsTheVectorBack) {
             101);
   EXPECT_EQ(DosGetVector(0x0B), BbsHandler);
 
-  SetUp();
+  StartCase();
   RemoteOnCom2();
   ComOpen();
   ComClose();

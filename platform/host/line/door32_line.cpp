@@ -1,3 +1,6 @@
+// The door32 line's system calls: finding DOOR32.SYS in any name case,
+// reading it within a bound, and asking the system whether its handle is an
+// open descriptor and a socket; what the file means is decided in plain/.
 #include "platform/host/line/door32_line.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// The modem control register's DTR and RTS bits against what the line was
+// last told, as a pure function, so the modem's lines are tested without one.
 #include "platform/host/line/plain/modem_control.h"
 
 #include "platform/chips/uart_8250.h"

@@ -1,3 +1,5 @@
+// DOOR32.SYS's first three lines read as the boards write them, and the rules
+// that turn its kind and handle into a line or a problem naming the line.
 #include "platform/host/settings/plain/door32_sys.h"
 
 #include <cstdint>
