@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/host/console/plain/cp437.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/remote_caller.h"
 
@@ -82,14 +83,43 @@ TEST_F(RemoteEnds, SigtermEndsAtOnceAndPutsTheLineBack) {
   close(pty.slave);
 }
 
-// F9's burst: 8 to 22 characters from 33 to 254, then a bell.
-void ExpectLineNoise(const std::string& caller) {
+// The PC characters that text shows in UTF-8; false where it is no valid
+// UTF-8 or shows a character that the PC has not.
+bool PcCharactersOfUtf8(const std::string& text, std::string& characters) {
+  for (size_t at = 0; at < text.size();) {
+    uint8_t lead = static_cast<uint8_t>(text[at]);
+    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    uint32_t codePoint = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (int i = 1; i < length; ++i) {
+      uint8_t next = static_cast<uint8_t>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      codePoint = codePoint << 6 | (next & 0x3F);
+    }
+    if (length > 1 && codePoint < (length == 2 ? 0x80u : 0x800u)) return false;  // overlong
+    uint8_t character = 0;
+    if (!UnicodeToCp437(codePoint, character)) return false;
+    characters += static_cast<char>(character);
+    at += length;
+  }
+  return true;
+}
+
+// F9's burst: 8 to 22 characters from 33 to 254, then a bell. On a utf8:
+// line each character is the one the PC shows, in UTF-8.
+void ExpectLineNoise(const std::string& caller, bool utf8 = false) {
   size_t start = caller.find(prompt);
   ASSERT_NE(start, std::string::npos);
-  std::string noise = caller.substr(start + sizeof prompt - 1);
-  ASSERT_FALSE(noise.empty());
-  EXPECT_EQ(noise.back(), '\x07') << testing::PrintToString(noise);
-  noise.pop_back();
+  std::string sent = caller.substr(start + sizeof prompt - 1);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), '\x07') << testing::PrintToString(sent);
+  sent.pop_back();
+  std::string noise;
+  if (utf8) {
+    ASSERT_TRUE(PcCharactersOfUtf8(sent, noise)) << testing::PrintToString(sent);
+  } else {
+    noise = sent;
+  }
   EXPECT_GE(noise.size(), 8u);
   EXPECT_LE(noise.size(), 22u);
   for (char c : noise) {
@@ -102,25 +132,34 @@ constexpr char f9[] = "\x1B[20~";
 constexpr char f10[] = "\x1B[21~";
 
 // F9 on a connection the door opened: the noise, then the connection closes.
+// On a utf8: line the noise comes as the PC's characters in UTF-8.
 TEST_F(RemoteEnds, F9OnTheSysopsKeyboardClosesTheDoorsConnection) {
-  node = e2e::MakeRemoteNode(e2e::minorCount);
-  e2e::PtyPair keyboard = e2e::OpenPty();
-  uint16_t port = 0;
-  int listener = e2e::ListenTcp(port);
-  e2e::Environment environment = e2e::FastClock();
-  environment.push_back({"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(port)});
-  environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
-  RemoteSession session;
-  ASSERT_TRUE(session.Start(node, environment));
-  session.WatchCaller(e2e::AcceptWithin(listener));
-  ASSERT_TRUE(session.WaitForPrompt());
-  ASSERT_EQ(write(keyboard.master, f9, sizeof f9 - 1), static_cast<ssize_t>(sizeof f9 - 1));
-  EXPECT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
-  EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-  ExpectLineNoise(session.caller);
-  close(listener);
-  close(keyboard.master);
-  close(keyboard.slave);
+  for (const char* option : {"", "utf8:"}) {
+    SCOPED_TRACE(option);
+    bool utf8 = *option != '\0';
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    e2e::PtyPair keyboard = e2e::OpenPty();
+    uint16_t port = 0;
+    int listener = e2e::ListenTcp(port);
+    e2e::Environment environment = e2e::FastClock();
+    environment.push_back(
+        {"KELVO_COM1", option + std::string("tcp:127.0.0.1:") + std::to_string(port)});
+    environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
+    RemoteSession session;
+    if (utf8) session.screen.UseUtf8OnLightBackground();
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(e2e::AcceptWithin(listener));
+    ASSERT_TRUE(session.WaitForPrompt());
+    ASSERT_EQ(write(keyboard.master, f9, sizeof f9 - 1), static_cast<ssize_t>(sizeof f9 - 1));
+    EXPECT_TRUE(session.WaitUntil([&] { return session.callerClosed; }));
+    EXPECT_EQ(session.WaitForEnd().exitCode, 0);
+    ExpectLineNoise(session.caller, utf8);
+    close(listener);
+    close(keyboard.master);
+    close(keyboard.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
 }
 
 // F9 on an inherited socket: the board is asked to hang up through the

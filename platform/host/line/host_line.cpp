@@ -19,10 +19,9 @@
 #include "platform/host/clock/host_clock.h"
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
-#include "platform/host/console/plain/console_translate.h"
 #include "platform/host/line/door32_line.h"
+#include "platform/host/line/plain/line_codec.h"
 #include "platform/host/line/plain/modem_control.h"
-#include "platform/host/line/plain/telnet_filter.h"
 #include "platform/host/line/plain/tx_queue.h"
 #include "platform/host/line/socket_line.h"
 #include "platform/host/line/tty_line.h"
@@ -60,12 +59,9 @@ struct HostLine {
   bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
   bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
-  bool utf8 = false;         // utf8:, what the door sends is translated
   ModemControl modem;
-  LineEnd in, out;      // the same descriptor twice for a socket or a terminal
-  TelnetFilter filter;  // filter.telnet: the line is a telnet connection
-  ConsoleTranslation translation;
-  std::string translated;  // one byte's translation
+  LineEnd in, out;  // the same descriptor twice for a socket or a terminal
+  LineCodec codec;
   TxQueue tx;
   uint8_t rx[rxBufferBytes];
   size_t rxStart = 0, rxEnd = 0;
@@ -254,12 +250,7 @@ void ConnectLine(HostLine& line) {
   }
   OpenFailure failure = OpenWiring(line, wiring);
   if (failure.dosCode != dosOk) FailOpen(line, failure);
-  line.filter.telnet = wiring.telnet;
-  line.utf8 = wiring.utf8;
-  if (line.utf8) {
-    line.translation.toUtf8 = true;
-    line.translation.pcColours = true;
-  }
+  StartLineCodec(line.codec, wiring);
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
   if (!line.in.socket && isatty(line.in.fd)) SetLinePassThroughModes(line.in.fd, line.serialPort);
   if (!line.out.socket && !SameTerminal(line.in.fd, line.out.fd) && isatty(line.out.fd)) {
@@ -320,13 +311,13 @@ size_t ReadRoom(const HostLine& line) {
 }
 
 void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
-  bool wasTelnet = line.filter.telnet;
+  bool wasTelnet = line.codec.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
     uint8_t data[2];
-    int yielded = TelnetReceiveByte(line.filter, bytes[i], data);
+    int yielded = LineReceiveByte(line.codec, bytes[i], data);
     for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
   }
-  if (line.filter.telnet && !wasTelnet) line.telnetFound = true;
+  if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
   IdleNews(idleWatch);
 }
 
@@ -395,20 +386,11 @@ bool LineClearToSend(const HostLine& line) {
 
 // ---------------------------------------------------------------- the UART's view
 
-// The room one byte may need: a telnet line sends FFh twice; a utf8: line
-// sends up to three bytes for a character, the PC's colours before its first
-// ESC and in a colour sequence's "m" (UTF-8 holds no FFh to double).
-constexpr size_t maxTranslatedBytes = 12;
-
-size_t ByteRoom(const HostLine& line) {
-  return line.utf8 ? maxTranslatedBytes : line.filter.telnet ? 2 : 1;
-}
-
 bool TransmitterEmpty(HostLine& line) {
   if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
-  if (TxQueueFree(line.tx) >= ByteRoom(line)) return true;
+  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
   WriteQueued(line);
-  return !Usable(line) || TxQueueFree(line.tx) >= ByteRoom(line);
+  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
 }
 
 // A byte written to a line that is gone is news too: the door is sending,
@@ -417,25 +399,13 @@ bool TransmitterEmpty(HostLine& line) {
 void QueueByte(HostLine& line, uint8_t byte) {
   IdleNews(idleWatch);
   if (!Usable(line)) return;
-  uint8_t encoded[maxTranslatedBytes];
-  size_t count = 0;
-  if (line.utf8) {
-    line.translated.clear();
-    TranslateConsoleBytes(line.translation, std::string_view(reinterpret_cast<char*>(&byte), 1),
-                          line.translated);
-    for (char c : line.translated) {
-      if (count < maxTranslatedBytes) encoded[count++] = static_cast<uint8_t>(c);
-    }
-  } else if (line.filter.telnet) {
-    count = static_cast<size_t>(TelnetEncode(byte, encoded));
-  } else {
-    encoded[count++] = byte;
-  }
+  uint8_t encoded[lineSentBytesMax];
+  size_t count = LineSendByte(line.codec, byte, encoded);
   if (!TxQueuePut(line.tx, encoded, count)) {
     WriteQueued(line);
     TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
   }
-  if (TxQueueFree(line.tx) < ByteRoom(line)) WriteQueued(line);
+  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
 }
 
 // A byte entering RBR is news: the door's loop may have looked at its ring
