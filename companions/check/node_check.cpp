@@ -25,6 +25,7 @@
 #include "platform/host/machine/console_wiring.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/settings/host_settings.h"
+#include "platform/host/settings/plain/door32_sys.h"
 
 namespace {
 
@@ -56,6 +57,16 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
   return got == 0;
 }
 
+// A drop file that the door reads, as found (its name, or its path when it
+// may be elsewhere), and what its bytes are.
+void SayFound(const std::string& name, const std::string& found, const FileFacts& facts) {
+  std::string text = name + ": found as " + found + ", " + LineEndsText(facts) + ", " +
+                     std::to_string(facts.lines.size()) + " lines";
+  if (facts.utf8Bom) text += ", a UTF-8 byte-order mark at its start";
+  if (facts.ctrlZ) text += ", a Ctrl-Z ends its text";
+  Say(text);
+}
+
 // The file the door opens for name, and what its bytes are; false when
 // there is none.
 bool LookAt(const char* name, FileFacts& facts) {
@@ -66,12 +77,7 @@ bool LookAt(const char* name, FileFacts& facts) {
     return false;
   }
   facts = FactsOf(bytes);
-  std::string found = path.substr(path.rfind('/') + 1);
-  std::string text = std::string(name) + ": found as " + found + ", " + LineEndsText(facts) + ", " +
-                     std::to_string(facts.lines.size()) + " lines";
-  if (facts.utf8Bom) text += ", a UTF-8 byte-order mark at its start";
-  if (facts.ctrlZ) text += ", a Ctrl-Z ends its text";
-  Say(text);
+  SayFound(name, path.substr(path.rfind('/') + 1), facts);
   return true;
 }
 
@@ -186,15 +192,31 @@ std::string Door32Text(const Door32Line& door32) {
          "): " + DescribeWiring(door32.wiring);
 }
 
+// The DOOR32.SYS that a door32 port read, said as the other drop files are,
+// once however many ports read it; a file not read is said in the port's line.
+void SayDoor32Sys(const Door32Line& door32, std::vector<std::string>& said) {
+  if (!door32.read) return;
+  for (const std::string& file : said) {
+    if (file == door32.file) return;
+  }
+  said.push_back(door32.file);
+  SayFound(door32SysName, door32.file, FactsOf(door32.bytes));
+}
+
 void CheckComPorts() {
   const HostSettings& settings = ReadHostSettings();
+  std::vector<std::string> door32Said;
   for (int com = 0; com < comPortCount; ++com) {
     const LineWiring& wiring = settings.comWiring[com];
     std::string name = "KELVO_COM" + std::to_string(com + 1);
     std::string text = "COM" + std::to_string(com + 1) + ": " +
                        (settings.comGiven[com] ? ComSettingText(settings, com) : name + " unset") +
                        ": " + DescribeWiring(wiring);
-    if (wiring.kind == lineDoor32) text += ", " + Door32Text(Door32LineFor(com, wiring));
+    if (wiring.kind == lineDoor32) {
+      const Door32Line& door32 = Door32LineFor(com, wiring);
+      SayDoor32Sys(door32, door32Said);
+      text += ", " + Door32Text(door32);
+    }
     Say(text);
     if (wiring.kind == lineInvalid) {
       Problem(ComSettingText(settings, com) + ": " + wiring.reason);

@@ -12,8 +12,9 @@
 # LINE         where the caller is, as KELVO_COM1 takes it: stdio, fd:N,
 #              telnet:fd:N, tcp:HOST:PORT, unix:PATH, a device, door32 or
 #              telnet:door32 (the line the DOOR32.SYS beside DROP names,
-#              linked in as DOOR.SYS is), or door32:PATH. It is wired to
-#              all four COM ports, so the one DOOR.SYS names is it.
+#              linked in as DOOR.SYS is), or door32:PATH; any of them with
+#              utf8: in front. It is wired to all four COM ports, so the
+#              one DOOR.SYS names is it.
 # HANGUP-FILE  what the SysOp's F9 creates to have the board hang up, such
 #              as Synchronet's hangup.now.
 #
@@ -38,8 +39,19 @@ else
   exit 0
 fi
 
+# The drop file named $2 in directory $1, as the door chooses one: the name
+# as written when it is a regular file (or a link to one), else the first
+# regular file of another case in byte order.
+drop_file_in() {
+  if [ -f "$1/$2" ]; then
+    printf '%s\n' "$1/$2"
+  else
+    find -L "$1" -maxdepth 1 -type f -iname "$2" | LC_ALL=C sort | head -n 1
+  fi
+}
+
 if [ -d "$drop" ]; then
-  found=$(find "$drop" -maxdepth 1 -iname door.sys | head -n 1)
+  found=$(drop_file_in "$drop" DOOR.SYS)
   if [ -z "$found" ]; then
     echo "kelvo-node.sh: no DOOR.SYS in $drop" >&2
     exit 0
@@ -52,17 +64,20 @@ case $drop in
 esac
 rm -f "$node_dir"/[Dd][Oo][Oo][Rr].[Ss][Yy][Ss] "$node_dir"/[Dd][Oo][Oo][Rr]32.[Ss][Yy][Ss]
 ln -s "$drop" "$node_dir/DOOR.SYS" || exit 0
-case $(printf '%s' "$line" | tr 'A-Z' 'a-z') in
-  door32 | telnet:door32)
-    drop_dir=$(dirname "$drop")
-    found=$(find "$drop_dir" -maxdepth 1 -iname door32.sys | head -n 1)
-    if [ -z "$found" ]; then
-      echo "kelvo-node.sh: no DOOR32.SYS in $drop_dir" >&2
-      exit 0
-    fi
-    ln -s "$found" "$node_dir/DOOR32.SYS" || exit 0
-    ;;
-esac
+# door32 behind utf8: and telnet:, in that order and any case, as the door
+# reads LINE; door32:PATH names the board's file, which needs no link.
+form=$(printf '%s' "$line" | tr 'A-Z' 'a-z')
+form=${form#utf8:}
+form=${form#telnet:}
+if [ "$form" = door32 ]; then
+  drop_dir=$(dirname "$drop")
+  found=$(drop_file_in "$drop_dir" DOOR32.SYS)
+  if [ -z "$found" ]; then
+    echo "kelvo-node.sh: no DOOR32.SYS in $drop_dir" >&2
+    exit 0
+  fi
+  ln -s "$found" "$node_dir/DOOR32.SYS" || exit 0
+fi
 kelvo-sfdoors "$node_dir" || exit 0
 
 cd "$node_dir" || exit 0

@@ -93,3 +93,7 @@ std::string HostPathFor(std::string_view dosName, std::string_view missing) {
   }
   return path.empty() ? "." : path;
 }
+
+std::string HostFileIn(const std::string& dir, const std::string& name, bool& found) {
+  return Join(dir, MatchComponent(dir, name, true, {}, found));
+}

@@ -14,3 +14,10 @@
 // that the caller has just found missing as written, which is not asked
 // again.
 std::string HostPathFor(std::string_view dosName, std::string_view missing = {});
+
+// The path of the file that stands for name in dir ("" for the current
+// directory) by the same rule: the name as written when it is a regular file,
+// else the first regular file of another case in byte order, else the first
+// entry of that name of any kind. found is false when dir holds the name in
+// no case; the path is then the name as written.
+std::string HostFileIn(const std::string& dir, const std::string& name, bool& found);

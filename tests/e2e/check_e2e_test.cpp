@@ -4,8 +4,10 @@
 // sent. Any other command line is the door's.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,58 @@ TEST(KelvoCheck, TheLineOpensAndNothingIsSent) {
   close(pair.callerEnd);
   close(pair.doorEnd);
   e2e::RemoveNodeDirectory(node);
+}
+
+// DOOR32.SYS, on a port wired to door32, is said as the other drop files are,
+// once however many ports read it, and is the file the door would take: a
+// regular one, the name as written first, then the first case in byte order.
+TEST(KelvoCheck, Door32SysFoundAndSaidAsTheOtherDropFiles) {
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::string fd = std::to_string(pair.doorEnd);
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> entries;  // a name ending in "/": a directory
+    e2e::Environment environment;
+    std::string facts, taken;
+  } cases[] = {
+      {"a mark and CR LF, beside a directory of the name as written",
+       {{"DOOR32.SYS/", ""},
+        {"door32.sys",
+         "\xEF\xBB\xBF"
+         "2\r\n" +
+             fd + "\r\n"}},
+       {{"KELVO_COM1", "door32"}},
+       "found as NODE/door32.sys, CR LF line ends, 2 lines, a UTF-8 byte-order mark at its start",
+       "door32.sys"},
+      {"LF, of two other cases the first in byte order, two ports wired to it",
+       {{"door32.sys", "2\r\n-1\r\n"}, {"Door32.Sys", "2\n" + fd + "\n"}},
+       {{"KELVO_COM1", "door32"}, {"KELVO_COM2", "utf8:door32"}},
+       "found as NODE/Door32.Sys, LF line ends, 2 lines",
+       "Door32.Sys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    for (auto [name, text] : c.entries) {
+      if (name.ends_with("/")) {
+        ASSERT_EQ(mkdir((node + "/" + name).c_str(), 0755), 0);
+      } else {
+        std::ofstream(node + "/" + name, std::ios::binary) << text;
+      }
+    }
+    e2e::KelvoRun run = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string facts = "DOOR32.SYS: " + c.facts;
+    facts.replace(facts.find("NODE"), 4, node);
+    ExpectLines(run.output,
+                {facts, "COM1: KELVO_COM1=door32: the line DOOR32.SYS names, " + node + "/" +
+                            c.taken + " (line 1 \"2\", line 2 \"" + fd + "\"): descriptor " + fd});
+    EXPECT_EQ(run.output.find("DOOR32.SYS: found"), run.output.rfind("DOOR32.SYS: found"))
+        << "said once";
+    e2e::RemoveNodeDirectory(node);
+  }
+  close(pair.callerEnd);
+  close(pair.doorEnd);
 }
 
 // --help says how; any other command line is the door's, as if there were none.

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/remote_caller.h"
@@ -91,6 +93,45 @@ TEST_F(Door32Lines, StandardInputAndOutput) {
   for (const char* text : {"0\n-1\n", "2\r\n1\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(text));
     WriteFile(node + "/DOOR32.SYS", text);
+    e2e::PtyPair pty = e2e::OpenPty();
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));
+    session.WatchCaller(pty.master);
+    ExpectScreenThenOneKeyEnds(session);
+    close(pty.slave);
+  }
+}
+
+// DOOR32.SYS is found as every drop file is: only a regular file counts, the
+// name as written first, then the first other case in byte order. The file
+// the door must take says kind 0 (standard I/O); every other names no line.
+TEST_F(Door32Lines, FoundAsTheOtherDropFilesAre) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> others;  // "/" at the end: a directory, "|": a named pipe
+    std::string taken;
+  } cases[] = {
+      {"a directory of the name as written", {"DOOR32.SYS/"}, "door32.sys"},
+      {"a named pipe of the name as written", {"DOOR32.SYS|"}, "door32.sys"},
+      {"other cases, in byte order", {"door32.sys", "dOOR32.sys"}, "Door32.Sys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::RemoveNodeDirectory(node);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    for (std::string name : c.others) {
+      char kind = name.back();
+      if (kind == '/' || kind == '|') name.pop_back();
+      std::string path = node + "/" + name;
+      if (kind == '/') {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      } else if (kind == '|') {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      } else {
+        WriteFile(path, "2\r\n-1\r\n");
+      }
+    }
+    WriteFile(node + "/" + c.taken, "0\r\n0\r\n");
     e2e::PtyPair pty = e2e::OpenPty();
     RemoteSession session;
     ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));

@@ -277,6 +277,55 @@ TEST_F(Recipes, EnigmaOldDoor32WithNoHandle) {
       << log;
 }
 
+// LINE takes DOOR32.SYS after utf8: and telnet:, in any case, as the door's
+// settings do, and the wrapper links the file the door would take: only a
+// regular file, the name as written first. door32:PATH names the board's own
+// file, so nothing is linked. Each run meets ENiGMA½'s old handle, so the log
+// says which file the door read.
+TEST_F(Recipes, TheWrapperLinksDoor32SysForEachFormOfLine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> directories;  // entries of these names beside the board's file
+    int exitCode;
+    std::string logged;
+  } cases[] = {
+      {"door32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"DOOR32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"Telnet:Door32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"utf8:door32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"UTF8:door32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"utf8:telnet:door32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"Utf8:TELNET:DOOR32", {}, 6, "NODE/DOOR32.SYS line 2: -1"},
+      {"utf8:door32:DROP/door32.sys", {}, 6, "DROP/door32.sys line 2: -1"},
+      {"telnet:utf8:door32", {}, 3, "utf8: goes before telnet:"},
+      {"door32", {"DOOR32.SYS", "Door32.Sys"}, 6, "NODE/DOOR32.SYS line 2: -1"},
+  };
+  std::string drop = root + "/enigma-bbs/drop/node1";
+  std::string dropFile = BoardWrites("enigma/DOOR.SYS", "/enigma-bbs/drop/node1", "DOOR.SYS");
+  std::string node = root + "/var/lib/kelvo/node1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const char* name : {"DOOR32.SYS", "Door32.Sys", "door32.sys"}) {
+      fs::remove_all(drop + "/" + name);
+    }
+    for (const std::string& name : c.directories) fs::create_directory(drop + "/" + name);
+    WriteText(drop + "/door32.sys", "2\r\n-1\r\n57600\r\nENiGMA\r\n");
+    fs::remove(node + "/kelvo-node.log");
+    std::string line = Filled(c.line, {{"DROP", drop}});
+    BoardStart start;
+    start.argv = {root + "/usr/local/bin/kelvo-node.sh", node, dropFile, line};
+    start.stdio = DoorStdio::pty;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    EXPECT_EQ(door.WaitForEnd().exitCode, c.exitCode);
+    EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
+    std::string log = Read(node + "/kelvo-node.log");
+    std::string logged =
+        "KELVO_COM1=" + line + ": " + Filled(c.logged, {{"NODE", node}, {"DROP", drop}});
+    EXPECT_NE(log.find(logged), std::string::npos) << log;
+  }
+}
+
 // abracadabra: DOOR.SYS with CR LF in the drop-file directory's node1/; the
 // command on a pty (node-pty), in the directory of the command.
 struct Abracadabra {

@@ -336,6 +336,8 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
        6, false, "2\n2\n"},
       {"door32", "NODE/DOOR32.SYS line 1: 4 is no kind of line (0 local, 1 serial, 2 telnet)", 3,
        false, "4\n5\n"},
+      // Only a regular file holds DOOR32.SYS, as any drop file.
+      {"door32:/dev/null", "/dev/null: not a regular file", 5, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + (c.consoleFile ? " with a console file" : "") + " " + c.door32);

@@ -3,13 +3,13 @@
 // open descriptor and a socket; what the file means is decided in plain/.
 #include "platform/host/line/door32_line.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/line/socket_line.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/machine_settings.h"
@@ -28,23 +28,16 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// DOOR32.SYS in dir: the exact name, else the first entry that is it but for
-// case (boards on Unix write door32.sys).
-std::string FindIn(const std::string& dir) {
-  std::string prefix = dir.empty() || dir == "." ? "" : (dir.back() == '/' ? dir : dir + "/");
-  std::string exact = prefix + door32SysName;
-  if (access(exact.c_str(), F_OK) == 0) return exact;
-  DIR* entries = opendir(dir.empty() ? "." : dir.c_str());
-  if (entries == nullptr) return "";
-  std::string found;
-  while (struct dirent* entry = readdir(entries)) {
-    if (strcasecmp(entry->d_name, door32SysName) == 0) {
-      found = prefix + entry->d_name;
-      break;
-    }
-  }
-  closedir(entries);
-  return found;
+// DOOR32.SYS in dir, chosen as the door's other drop files are (boards on
+// Unix write door32.sys): the name as written when it is a regular file, else
+// the first regular file of another case in byte order. Empty when dir holds
+// the name in no case.
+std::string FindIn(std::string dir) {
+  if (dir == ".") dir.clear();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  bool found = false;
+  std::string path = HostFileIn(dir, door32SysName, found);
+  return found ? path : "";
 }
 
 // A relative name as a path the sysop can find again.
@@ -55,19 +48,33 @@ std::string Absolute(const std::string& path) {
   return std::string(cwd) + (path.empty() ? "" : "/" + path);
 }
 
-bool ReadSmallFile(const std::string& path, std::string& text, int& err) {
+// Only a regular file holds a drop file's bytes, as DOS opens them: a named
+// pipe would hold the read, and a device's bytes need not end. -1, with why,
+// when path is no regular file or cannot be opened.
+int OpenRegularFile(const std::string& path, std::string& failure, int& dosCode) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
+  struct stat status;
+  int err = fd < 0 || fstat(fd, &status) != 0 ? errno : 0;
+  if (err == 0 && S_ISREG(status.st_mode)) return fd;
+  if (fd >= 0) close(fd);
+  if (err == 0 && S_ISDIR(status.st_mode)) err = EISDIR;
+  failure = err != 0 ? strerror(err) : "not a regular file";
+  dosCode = err != 0 ? DosCodeForOpenErrno(err) : dosAccessDenied;
+  return -1;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text, std::string& failure, int& dosCode) {
+  int fd = OpenRegularFile(path, failure, dosCode);
+  if (fd < 0) return false;
   char buffer[4096];
   ssize_t got;
   while (text.size() < door32SysMaxBytes && (got = read(fd, buffer, sizeof buffer)) != 0) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      err = errno;
+      int err = errno;
       close(fd);
+      failure = strerror(err);
+      dosCode = DosCodeForOpenErrno(err);
       return false;
     }
     text.append(buffer, static_cast<size_t>(got));
@@ -86,14 +93,14 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
     return;
   }
   line.file = Absolute(path);
-  std::string text;
-  int err = 0;
-  if (!ReadSmallFile(path, text, err)) {
-    line.reason = line.file + ": " + strerror(err);
-    line.dosCode = DosCodeForOpenErrno(err);
+  std::string failure;
+  if (!ReadSmallFile(path, line.bytes, failure, line.dosCode)) {
+    line.bytes.clear();
+    line.reason = line.file + ": " + failure;
     return;
   }
-  Door32Sys file = ReadDoor32Text(text);
+  line.read = true;
+  Door32Sys file = ReadDoor32Text(line.bytes);
   line.kind = file.kindText;
   line.handle = file.handleText;
   Door32Handle handle;

@@ -15,6 +15,8 @@ struct Door32Line {
   std::string handle;
   std::string reason;  // when not named: the file and why, for the message
   int dosCode = 0;     // and the exit code
+  bool read = false;   // bytes holds the file as read, at most 64 KiB, for
+  std::string bytes;   // what kelvo --check says of it
 };
 
 // The line for COMn's door32 wiring (setting.kind is lineDoor32).
