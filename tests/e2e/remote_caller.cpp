@@ -14,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/host/console/plain/cp437.h"
@@ -96,9 +98,9 @@ bool SleepsSpedUp() {
   return std::string(KELVO_EMULATOR).empty();
 }
 
-Environment FastClock(int speed) {
+Environment FastClock(int speed, const std::string& start) {
   return {{"LD_PRELOAD", FaketimeLibrary()},
-          {"FAKETIME", "@2026-01-01 12:00:00 x" + std::to_string(speed)},
+          {"FAKETIME", "@" + start + " x" + std::to_string(speed)},
           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 
@@ -108,6 +110,14 @@ Environment SteppableWallClock(const std::string& file) {
           {"FAKETIME_NO_CACHE", "1"},
           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+void StepWallClock(const std::string& file, const std::string& offset) {
+  std::string next = file + ".next";
+  std::ofstream(next, std::ios::trunc) << offset << "\n";
+  std::error_code error;
+  std::filesystem::rename(next, file, error);
+  if (error) ADD_FAILURE() << "rename " << next << ": " << error.message();
 }
 
 // ---------------------------------------------------------------- the caller's screen
@@ -355,13 +365,36 @@ bool RemoteSession::WaitForPrompt(std::chrono::seconds limit) {
   return shown;
 }
 
+// A socket whose door has gone fails the send rather than killing the test
+// with SIGPIPE.
 void RemoteSession::CallerSends(std::string_view bytes) {
-  ASSERT_EQ(write(streams[0].fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()))
-      << strerror(errno);
+  ssize_t sent = send(streams[0].fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (sent < 0 && errno == ENOTSOCK) sent = write(streams[0].fd, bytes.data(), bytes.size());
+  ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size())) << strerror(errno);
 }
 
 void RemoteSession::Signal(int number) {
   if (kelvo.pid > 0 && !ended) kill(kelvo.pid, number);
+}
+
+long RemoteSession::Sleeps() const {
+  if (ended || kelvo.pid <= 0) return -1;
+  std::ifstream status("/proc/" + std::to_string(kelvo.pid) + "/status");
+  const std::string field = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
+// Nothing tells of a process going to sleep, so it is looked for every 10 ms.
+bool RemoteSession::WaitForSleeps(long count, std::chrono::seconds limit) {
+  Clock::time_point deadline = Clock::now() + limit;
+  while (Sleeps() < count) {
+    if (ended || Clock::now() >= deadline) return false;
+    PumpOnce(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
+  }
+  return true;
 }
 
 ProcessEnd RemoteSession::WaitForEnd(std::chrono::seconds limit) {

@@ -27,10 +27,11 @@ inline const std::string majorCount = "1000";
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName = "");
 
 // kelvo preloaded with libfaketime: its clock runs a hundred times as fast
-// (or speed times) from noon, so two minutes pass in little more than a
-// second. libfaketime divides a sleep's milliseconds by the speed, so at a
-// hundredfold a sleep to the next tick (55 ms) is no sleep at all.
-Environment FastClock(int speed = 100);
+// (or speed times) from noon (or start, a local "YYYY-MM-DD hh:mm:ss"), so
+// two minutes pass in little more than a second. libfaketime divides a
+// sleep's milliseconds by the speed, so at a hundredfold a sleep to the next
+// tick (55 ms) is no sleep at all.
+Environment FastClock(int speed = 100, const std::string& start = "2026-01-01 12:00:00");
 // Whether FastClock speeds up kelvo's sleeps as well as its clock. Under
 // qemu-user (another machine's kelvo) only the clock is: the emulator reads
 // it through this machine's C library, which libfaketime wraps, but sleeps
@@ -42,6 +43,9 @@ bool SleepsSpedUp();
 // look at the clock, and its steady clock left alone: the test steps the
 // wall clock under a running kelvo by rewriting file.
 Environment SteppableWallClock(const std::string& file);
+// Puts offset into file in one step (a new file renamed over it), so that
+// no look at the clock finds it half written.
+void StepWallClock(const std::string& file, const std::string& offset);
 
 // The caller's terminal, 80x25, taking the PC character set: a byte of 80h
 // or above is shown as the character Cp437Cell(byte).
@@ -119,6 +123,13 @@ class RemoteSession {
 
   void CallerSends(std::string_view bytes);
   void Signal(int number);
+
+  // How often kelvo has gone to sleep so far: its voluntary context
+  // switches, -1 once it has ended.
+  long Sleeps() const;
+  // Reads and renders until kelvo has gone to sleep count times in all;
+  // false when it ended or the limit passed first.
+  bool WaitForSleeps(long count, std::chrono::seconds limit = defaultRunLimit);
 
   // Reads everything up to kelvo's end and waits for it.
   ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);

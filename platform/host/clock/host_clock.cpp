@@ -3,7 +3,8 @@
 // neither an NTP step nor a sysop's date -s may move it (a step back would
 // read as a midnight crossed, a step forward as time gone by; either ends a
 // waiting door at once), nor daylight saving in the night. The wall clock is
-// read once, for the time after the last local midnight; mktime gives each
+// read once, for the time of day its hands show, as a PC's count is set from
+// its clock; mktime gives the time to the next local midnight and each later
 // local day's length, so that the count starts again at the real midnight.
 #include "platform/host/clock/host_clock.h"
 
@@ -44,18 +45,27 @@ int64_t DayLength(const struct tm& start, int daysLater) {
   return static_cast<int64_t>(length > 3600 ? length : 3600) * nanosecondsPerSecond;
 }
 
+// The count starts at the hands' time of day, not at the real time since the
+// last midnight: on a day the clocks changed in the night the two are an hour
+// apart, and a count started from the real time would end its day at the
+// next midnight an hour short of a BIOS day (read as a day gone: a waiting
+// door rung and timed out at once) or stand at its last tick for the last
+// hour. The first day ends at the real midnight all the same.
 void Anchor() {
   struct timespec wall;
   clock_gettime(CLOCK_REALTIME, &wall);
   int64_t steady = SteadyNow();
   localtime_r(&wall.tv_sec, &hostDay.start);
-  time_t lastMidnight = LocalMidnight(hostDay.start, 0);
-  if (lastMidnight > wall.tv_sec) lastMidnight = wall.tv_sec;
-  uint64_t since =
-      static_cast<uint64_t>(wall.tv_sec - lastMidnight) * nanosecondsPerSecond + wall.tv_nsec;
-  int64_t length = DayLength(hostDay.start, 0);
-  if (static_cast<int64_t>(since) >= length) length = static_cast<int64_t>(since) + 1;
-  hostDay.day = TickDayAt(steady, since, length);
+  const struct tm& local = hostDay.start;
+  uint64_t timeOfDay =
+      static_cast<uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) *
+          nanosecondsPerSecond +
+      static_cast<uint64_t>(wall.tv_nsec);
+  int64_t untilMidnight =
+      static_cast<int64_t>(LocalMidnight(local, 1) - wall.tv_sec) * nanosecondsPerSecond -
+      wall.tv_nsec;
+  if (untilMidnight < 1) untilMidnight = 1;
+  hostDay.day = TickDayAt(steady, timeOfDay, static_cast<int64_t>(timeOfDay) + untilMidnight);
   hostDay.anchored = true;
 }
 

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
-// The BIOS tick count now: the time since the last local midnight at the
-// PC's rate, the wall clock read once at the first call and the steady clock
-// ever after. Only clock_gettime is called, except once a day.
+// The BIOS tick count now, at the PC's rate: the time of day at the first
+// call (the wall clock's only reading) and the steady clock's time since,
+// from the next local midnight the time after it. Only clock_gettime is
+// called, except once a day.
 uint32_t HostTicks();
 
 // Milliseconds until the tick count next changes, at least 1.

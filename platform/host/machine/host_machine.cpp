@@ -1,8 +1,9 @@
 // The host machine: the emulated PC on Linux. The console, the keyboard and
-// the lines behind the COM ports are where the settings say, the clock is the
-// system's, and the BIOS tick count follows it from local midnight at the
-// PC's rate. The hooks call into the host's modules; HostStart wires them on
-// first use.
+// the lines behind the COM ports are where the settings say. The date and
+// the time are the system clock's, read at every call; the BIOS tick count
+// starts from its time of day once and runs on the steady clock after, at
+// the PC's rate, so setting the clock moves no wait. The hooks call into the
+// host's modules; HostStart wires them on first use.
 #include <limits.h>
 #include <stdlib.h>
 #include <time.h>

@@ -1,5 +1,7 @@
-// The idle rule: a read of the tick count that gives the tick read last time,
-// with nothing new since, is a door that is only waiting.
+// The idle rule: a hint that finds the watch armed by the loop's hint before,
+// with no news since, comes after a whole pass that found nothing new, and
+// may sleep; the sleep disarms the watch, so the loop looks once more before
+// it may sleep again.
 #include "platform/host/clock/plain/idle_watch.h"
 
 IdleWatch idleWatch;
