@@ -4,9 +4,6 @@
 // door would open it.
 #include "companions/check/node_check.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "announcer/announcer_flow.h"
 #include "announcer/kit_identity.h"
 #include "companions/check/file_facts.h"
+#include "companions/files/regular_file.h"
 #include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
@@ -30,6 +28,9 @@
 namespace {
 
 constexpr int countLine = 16;
+// 255 lines of 255 characters and their line ends: all that the door's
+// line reader can reach in a drop file.
+constexpr size_t lookedAtBytes = 255 * (255 + 2);
 
 int problems = 0;
 
@@ -46,17 +47,6 @@ std::string Quoted(std::string_view text) {
   return "\"" + Visible(text) + "\"";
 }
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
-    bytes.append(buffer, static_cast<size_t>(got));
-  close(fd);
-  return got == 0;
-}
-
 // A drop file that the door reads, as found (its name, or its path when it
 // may be elsewhere), and what its bytes are.
 void SayFound(const std::string& name, const std::string& found, const FileFacts& facts) {
@@ -68,16 +58,33 @@ void SayFound(const std::string& name, const std::string& found, const FileFacts
 }
 
 // The file the door opens for name, and what its bytes are; false when
-// there is none.
+// there is none. Only a regular file is read, as the door reads only one,
+// and no more of it than the door's readers can reach, so a pipe or a device
+// under the name can neither hold the check nor fill its memory.
 bool LookAt(const char* name, FileFacts& facts) {
   std::string path = HostPathFor(name);
+  std::string found = path.substr(path.rfind('/') + 1);
   std::string bytes;
-  if (!ReadBytes(path, bytes)) {
-    Say(std::string(name) + ": not found in any name case");
-    return false;
+  std::string failure;
+  bool cut = false;
+  if (!ReadRegularFile(path, bytes, failure, lookedAtBytes)) {
+    if (bytes.size() > lookedAtBytes) {
+      bytes.resize(lookedAtBytes);
+      cut = true;
+    } else if (!NotAFileKind(path).empty()) {
+      Say(std::string(name) + ": " + found + " is " + failure + ": the door does not read it");
+      return false;
+    } else {
+      Say(std::string(name) + ": not found in any name case");
+      return false;
+    }
   }
   facts = FactsOf(bytes);
-  SayFound(name, path.substr(path.rfind('/') + 1), facts);
+  SayFound(name, found, facts);
+  if (cut) {
+    Say(std::string(name) + ": longer than " + std::to_string(lookedAtBytes) +
+        " bytes: only its first " + std::to_string(lookedAtBytes) + " looked at");
+  }
   return true;
 }
 

@@ -256,6 +256,64 @@ TEST(KelvoCheck, Door32SysFoundAndSaidAsTheOtherDropFiles) {
   close(pair.doorEnd);
 }
 
+// A drop file's name that holds no regular file is said as the door takes
+// it, not read: a pipe or a device can neither hold the check nor fill its
+// memory. A file longer than the door's readers can reach is looked at as far
+// as they reach.
+TEST(KelvoCheck, NamesThatAreNoFilesAndFilesTooLong) {
+  std::string longConfig = "100\r\n1000\r\n";
+  while (longConfig.size() < 70000) longConfig += std::string(250, 'x') + "\r\n";
+  struct Case {
+    std::string what, name;
+    std::string link;  // the entry is a link to this, a named pipe when empty
+    std::string text;  // or a regular file of this text, when not empty
+    int exitCode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"DOOR.SYS a link to /dev/zero",
+       "DOOR.SYS",
+       "/dev/zero",
+       "",
+       1,
+       {"DOOR.SYS: DOOR.SYS is a device, not a file: the door does not read it",
+        "problem: DOOR.SYS cannot be read: the door says \"Can not find DOOR.SYS.\" and ends "
+        "with exit status 1"}},
+      {"ZAKELVO.CFG a named pipe",
+       "ZAKELVO.CFG",
+       "",
+       "",
+       1,
+       {"ZAKELVO.CFG: ZAKELVO.CFG is a named pipe, not a file: the door does not read it"}},
+      {"ZAKELVO.CFG past what the door reads",
+       "ZAKELVO.CFG",
+       "",
+       longConfig,
+       0,
+       {"ZAKELVO.CFG: longer than 65535 bytes: only its first 65535 looked at",
+        "intervals: minor 100, major 1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node =
+        e2e::MakeNodeDirectory({{"DOOR.SYS", e2e::SampleNodeFile("DOOR.SYS")},
+                                {"ZAKELVO.CFG", e2e::SampleNodeFile("ZAKELVO.CFG")},
+                                {"SFDoors.Dat", e2e::SampleNodeFile("SFDoors.Dat")}});
+    std::string path = node + "/" + c.name;
+    unlink(path.c_str());
+    if (!c.text.empty()) {
+      std::ofstream(path, std::ios::binary) << c.text;
+    } else if (!c.link.empty()) {
+      ASSERT_EQ(symlink(c.link.c_str(), path.c_str()), 0);
+    } else {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    }
+    e2e::KelvoRun run = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, check);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    ExpectLines(run.output, c.lines);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 // --help says how; any other command line is the door's, as if there were none.
 TEST(KelvoCheck, HelpAndAnyOtherCommandLine) {
   std::string empty = e2e::MakeNodeDirectory({});
