@@ -4,6 +4,8 @@
 // door would open it.
 #include "companions/check/node_check.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
