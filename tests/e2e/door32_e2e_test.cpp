@@ -50,6 +50,17 @@ class Door32Lines : public ::testing::Test {
     EXPECT_EQ(session.errors, "");
   }
 
+  // KELVO_COM1=door32 with the caller's pty as the door's standard input and
+  // output, where a kind 0 DOOR32.SYS puts the caller.
+  void ExpectTheCallerOnStandardInputAndOutput() {
+    e2e::PtyPair pty = e2e::OpenPty();
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));
+    session.WatchCaller(pty.master);
+    ExpectScreenThenOneKeyEnds(session);
+    close(pty.slave);
+  }
+
   std::string node;
   std::string elsewhere;
 };
@@ -93,12 +104,7 @@ TEST_F(Door32Lines, StandardInputAndOutput) {
   for (const char* text : {"0\n-1\n", "2\r\n1\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(text));
     WriteFile(node + "/DOOR32.SYS", text);
-    e2e::PtyPair pty = e2e::OpenPty();
-    RemoteSession session;
-    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));
-    session.WatchCaller(pty.master);
-    ExpectScreenThenOneKeyEnds(session);
-    close(pty.slave);
+    ExpectTheCallerOnStandardInputAndOutput();
   }
 }
 
@@ -132,12 +138,7 @@ TEST_F(Door32Lines, FoundAsTheOtherDropFilesAre) {
       }
     }
     WriteFile(node + "/" + c.taken, "0\r\n0\r\n");
-    e2e::PtyPair pty = e2e::OpenPty();
-    RemoteSession session;
-    ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "door32"}}, pty.slave, pty.slave));
-    session.WatchCaller(pty.master);
-    ExpectScreenThenOneKeyEnds(session);
-    close(pty.slave);
+    ExpectTheCallerOnStandardInputAndOutput();
   }
 }
 

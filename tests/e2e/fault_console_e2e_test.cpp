@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -206,6 +207,24 @@ struct StalledConsole {
   StalledConsole& operator=(const StalledConsole&) = delete;
 };
 
+// Runs a case on each kind of stalled console (standard output, a FIFO) with
+// each of the board's ending signals, on a node of its own.
+void ForEachStalledConsole(
+    const std::function<void(const std::string&, StalledConsole&, int)>& runCase) {
+  for (bool fifo : {false, true}) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(fifo ? "FIFO console, " : "standard output, ") +
+                   strsignal(signalNumber));
+      std::string node = MakeNode(fatalReport);
+      {
+        StalledConsole console(node, fifo);
+        runCase(node, console, signalNumber);
+      }
+      e2e::RemoveNodeDirectory(node);
+    }
+  }
+}
+
 int ExitCodeFor(int signalNumber) {
   return signalNumber == SIGHUP ? 0 : 128 + signalNumber;
 }
@@ -215,26 +234,18 @@ int ExitCodeFor(int signalNumber) {
 // signal comes once the door has opened the SysOp's keyboard, which it does
 // after its handlers are in place and just before its first console write.
 TEST(ConsoleFaults, SignalEndsTheDoorWhileItsConsoleStalls) {
-  for (bool fifo : {false, true}) {
-    for (int signalNumber : {SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(fifo ? "FIFO console, " : "standard output, ") +
-                   strsignal(signalNumber));
-      std::string node = MakeNode(fatalReport);
-      StalledConsole console(node, fifo);
-      int opens = WatchOpens(console.keyboard.slavePath);
-
-      e2e::RemoteSession session;
-      ASSERT_TRUE(session.Start(node, console.environment, -1, console.stdoutFd));
-      ASSERT_TRUE(WaitForEvent(opens, e2e::defaultRunLimit));
-      session.Signal(signalNumber);
-      e2e::ProcessEnd end = session.WaitForEnd();
-      EXPECT_FALSE(end.killed);
-      EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
-      EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
-      close(opens);
-      e2e::RemoveNodeDirectory(node);
-    }
-  }
+  ForEachStalledConsole([](const std::string& node, StalledConsole& console, int signalNumber) {
+    int opens = WatchOpens(console.keyboard.slavePath);
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, console.environment, -1, console.stdoutFd));
+    ASSERT_TRUE(WaitForEvent(opens, e2e::defaultRunLimit));
+    session.Signal(signalNumber);
+    e2e::ProcessEnd end = session.WaitForEnd();
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
+    EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
+    close(opens);
+  });
 }
 
 // The board's signal in the instant between the console's last look at a
@@ -244,26 +255,17 @@ TEST(ConsoleFaults, SignalEndsTheDoorWhileItsConsoleStalls) {
 TEST(ConsoleFaults, SignalAsTheStalledConsolesWaitBeginsEndsItThere) {
   if (!e2e::PreloadReachesSleeps())
     GTEST_SKIP() << "under qemu-user the preloaded library cannot reach kelvo's sleeps";
-  for (bool fifo : {false, true}) {
-    for (int signalNumber : {SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(fifo ? "FIFO console, " : "standard output, ") +
-                   strsignal(signalNumber));
-      std::string node = MakeNode(fatalReport);
-      StalledConsole console(node, fifo);
-      e2e::Environment environment =
-          e2e::SignalBeforeSleep("SIGNAL_BEFORE_WRITE_WAIT", signalNumber);
-      environment.insert(environment.end(), console.environment.begin(), console.environment.end());
-
-      e2e::RemoteSession session;
-      ASSERT_TRUE(session.Start(node, environment, -1, console.stdoutFd));
-      e2e::ProcessEnd end = session.WaitForEnd(std::chrono::seconds(10));
-      EXPECT_FALSE(end.killed);
-      EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
-      EXPECT_EQ(session.errors, "signal_before_sleep: woken\n");
-      EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
-      e2e::RemoveNodeDirectory(node);
-    }
-  }
+  ForEachStalledConsole([](const std::string& node, StalledConsole& console, int signalNumber) {
+    e2e::Environment environment = e2e::SignalBeforeSleep("SIGNAL_BEFORE_WRITE_WAIT", signalNumber);
+    environment.insert(environment.end(), console.environment.begin(), console.environment.end());
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment, -1, console.stdoutFd));
+    e2e::ProcessEnd end = session.WaitForEnd(std::chrono::seconds(10));
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, ExitCodeFor(signalNumber));
+    EXPECT_EQ(session.errors, "signal_before_sleep: woken\n");
+    EXPECT_EQ(e2e::ReadNodeDirectory(node).count("KELVOERR.LOG"), 0u);
+  });
 }
 
 }  // namespace
