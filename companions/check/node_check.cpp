@@ -30,9 +30,6 @@
 namespace {
 
 constexpr int countLine = 16;
-// 255 lines of 255 characters and their line ends: all that the door's
-// line reader can reach in a drop file.
-constexpr size_t lookedAtBytes = 255 * (255 + 2);
 
 int problems = 0;
 
@@ -69,9 +66,9 @@ bool LookAt(const char* name, FileFacts& facts) {
   std::string bytes;
   std::string failure;
   bool cut = false;
-  if (!ReadRegularFile(path, bytes, failure, lookedAtBytes)) {
-    if (bytes.size() > lookedAtBytes) {
-      bytes.resize(lookedAtBytes);
+  if (!ReadRegularFile(path, bytes, failure, dropFileMaxBytes)) {
+    if (bytes.size() > dropFileMaxBytes) {
+      bytes.resize(dropFileMaxBytes);
       cut = true;
     } else if (!NotAFileKind(path).empty()) {
       Say(std::string(name) + ": " + found + " is " + failure + ": the door does not read it");
@@ -84,8 +81,8 @@ bool LookAt(const char* name, FileFacts& facts) {
   facts = FactsOf(bytes);
   SayFound(name, found, facts);
   if (cut) {
-    Say(std::string(name) + ": longer than " + std::to_string(lookedAtBytes) +
-        " bytes: only its first " + std::to_string(lookedAtBytes) + " looked at");
+    Say(std::string(name) + ": longer than " + std::to_string(dropFileMaxBytes) +
+        " bytes: only its first " + std::to_string(dropFileMaxBytes) + " looked at");
   }
   return true;
 }

@@ -14,6 +14,11 @@ std::string NotAFileKind(const std::string& path);
 
 constexpr size_t noSizeBound = std::numeric_limits<size_t>::max();
 
+// The most a drop file holds for the door: its text reader reaches line
+// 255 and keeps 255 characters of a line, so 255 lines of 255 characters
+// with their CR LF, one byte short of a DOS segment.
+constexpr size_t dropFileMaxBytes = 255 * (255 + 2);
+
 // The bytes of a regular file of at most maxBytes. False, with why (errno's
 // text, the kind of entry, "larger than N bytes"), otherwise; a file found
 // too large leaves maxBytes + 1 bytes read, so the caller can tell that

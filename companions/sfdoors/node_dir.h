@@ -9,11 +9,6 @@
 
 std::string PathIn(const std::string& dir, const std::string& name);
 
-// The most a drop file holds for the door: its text reader reaches line
-// 255 and keeps 255 characters of a line, so 255 lines of 255 characters
-// with their CR LF, one byte short of a DOS segment.
-constexpr size_t dropFileMaxBytes = 255 * (255 + 2);
-
 // The entries of dir whose names equal name but for case and that are
 // regular files (or links to them), the only kind the door reads, in byte
 // order; others, when given, gets the entries of any other kind. False, with
