@@ -16,20 +16,42 @@
 #   files/    every file of its directory, and below it, as the run left it
 # (tests/support/run_record.cpp writes it.) Masked, as the only things that
 # differ from run to run by nature: the six letters of the tests' temporary
-# directories (/tmp/kelvo-node-XXXXXX), the pty's number (/dev/pts/N) and the
-# loopback port (127.0.0.1:PORT). Nothing else is masked: the tests fix the
-# clock where the door shows or writes a time.
+# directories (/tmp/kelvo-node-XXXXXX), the pty's number (/dev/pts/N), the
+# loopback port (127.0.0.1:PORT) and the wall-clock time in an error-log
+# record of a run whose clock the test leaves real. Runs that end in another
+# order (a test that starts several nodes at once) compare equal.
 #
-# Runs whose bytes depend on when a signal or a key lands against the door's
-# own steps (a signal in the middle of drawing, a stalled reader) are
-# compared too; a difference in them is listed under "timing-dependent" when
-# the same test also differed between two records of the same build, which
-# `compare` is told with --noisy FILE (one test name a line).
+# One test's streams depend on timing by nature, and for it only the exit
+# statuses and the files are compared: SignalFaults.EveryPhaseEndsCleanlyAnd-
+# PutsTheTerminalsBack sends its signal while the door draws, and how much of
+# the screen reached the console and the line by then varies from run to run.
 set -euo pipefail
+
+# Tests compared without their line, console and terminal bytes (see above).
+timing_dependent=(SignalFaults.EveryPhaseEndsCleanlyAndPutsTheTerminalsBack)
 
 usage() {
   sed -n '6,7p' "$0" >&2
   exit 2
+}
+
+# A test's runs as a sorted list of digests, one a run, of its kind and of
+# every file's name and bytes: runs that end in another order (a test that
+# starts several nodes at once) compare equal; numbers are by end.
+runs() {
+  [ -d "$1" ] || return 0
+  local skip='^$'
+  [ "${2:-}" = without-streams ] && skip='^\./(line|console|terminal)$'
+
+  for run in "$1"/*/; do
+    kind=$(basename "$run")
+    (
+      echo "${kind#*-}"
+      cd "$run" && find . -type f | grep -Ev "$skip" | LC_ALL=C sort | while read -r file; do
+        echo "$file $(sha1sum <"$file")"
+      done
+    ) | sha1sum
+  done | LC_ALL=C sort
 }
 
 case "${1:-}" in
@@ -49,33 +71,25 @@ case "${1:-}" in
     exit $status
     ;;
   compare)
-    shift
-    noisy=/dev/null
-    if [ "${1:-}" = --noisy ]; then
-      noisy=$2
-      shift 2
-    fi
-    [ $# -eq 2 ] || usage
-    old=$1
-    new=$2
+    [ $# -eq 3 ] || usage
+    old=$2
+    new=$3
     differing=0
-    timing=0
     # A test missing from one record is a difference too: it failed before
     # its run ended, or no longer runs the program.
     while read -r test; do
-      if diff -rq "$old/$test" "$new/$test" >/dev/null 2>&1; then continue; fi
-      if grep -qxF "$test" "$noisy"; then
-        echo "timing-dependent: $test"
-        timing=$((timing + 1))
-      else
-        echo "DIFFERS: $test"
-        diff -r "$old/$test" "$new/$test" 2>&1 | head -20 || true
-        differing=$((differing + 1))
-      fi
+      streams=with-streams
+      for noisy in "${timing_dependent[@]}"; do
+        [ "$test" = "$noisy" ] && streams=without-streams
+      done
+      if [ "$(runs "$old/$test" $streams)" = "$(runs "$new/$test" $streams)" ]; then continue; fi
+      echo "DIFFERS: $test"
+      diff -r "$old/$test" "$new/$test" 2>&1 | head -20 || true
+      differing=$((differing + 1))
     done < <( (ls "$old"; ls "$new") | sort -u)
     echo "compared $(find "$old" -name exit | wc -l) runs of" \
-      "$(find "$old" -mindepth 1 -maxdepth 1 -type d | wc -l) tests:" \
-      "$differing differ, $timing timing-dependent"
+      "$(find "$old" -mindepth 1 -maxdepth 1 -type d | wc -l) tests" \
+      "(${#timing_dependent[@]} without their streams): $differing differ"
     [ $differing -eq 0 ]
     ;;
   *) usage ;;

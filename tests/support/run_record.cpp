@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -62,6 +63,22 @@ std::string MaskTemporaryNames(std::string bytes) {
   return bytes;
 }
 
+// The wall clock in the error log's record, "at 7:59:12  12/26/2026.", on
+// the runs that leave it real.
+std::string MaskRecordTime(std::string bytes) {
+  const std::string_view prefix = "Abnormal termination of program at";
+  for (size_t at = bytes.find(prefix); at != std::string::npos; at = bytes.find(prefix, at)) {
+    at += prefix.size();
+    size_t end = at;
+    while (end < bytes.size() && (isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                  bytes[end] == ':' || bytes[end] == ' ' || bytes[end] == '/')) {
+      ++end;
+    }
+    bytes.replace(at, end - at, "H:M:S  M/D/Y");
+  }
+  return bytes;
+}
+
 std::string TestName() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   if (test == nullptr) return "outside-a-test";
@@ -76,7 +93,8 @@ void RecordFiles(const fs::path& from, const fs::path& to) {
   std::error_code error;
   for (fs::recursive_directory_iterator entry(from, error), end; !error && entry != end;
        entry.increment(error)) {
-    fs::path name = to / fs::relative(entry->path(), from, error);
+    // Lexically: a link to a pty or a directory is recorded where it lies.
+    fs::path name = to / entry->path().lexically_relative(from);
     if (entry->is_symlink()) {
       WriteBytes(name, Masked("-> " + fs::read_symlink(entry->path(), error).string()));
     } else if (entry->is_regular_file()) {
@@ -93,6 +111,7 @@ std::string Masked(std::string bytes) {
   bytes = MaskTemporaryNames(std::move(bytes));
   bytes = MaskNumberAfter(std::move(bytes), "/dev/pts/", "N");
   bytes = MaskNumberAfter(std::move(bytes), "127.0.0.1:", "PORT");
+  bytes = MaskRecordTime(std::move(bytes));
   return bytes;
 }
 
@@ -100,9 +119,16 @@ void Record(const std::string& kind, int exitCode, const Streams& streams,
             const std::string& directory) {
   const char* root = getenv("KELVO_TEST_RECORD");
   if (root == nullptr || *root == '\0') return;
+  // Some tests wait out several runs at once, each on a thread of its own.
+  static std::mutex numbering;
   static std::map<std::string, int> runsOfTest;
   std::string test = TestName();
-  fs::path run = fs::path(root) / test / (std::to_string(++runsOfTest[test]) + "-" + kind);
+  int number;
+  {
+    std::lock_guard<std::mutex> hold(numbering);
+    number = ++runsOfTest[test];
+  }
+  fs::path run = fs::path(root) / test / (std::to_string(number) + "-" + kind);
   WriteBytes(run / "exit", std::to_string(exitCode) + "\n");
   for (const auto& [name, bytes] : streams) WriteBytes(run / name, Masked(std::string(bytes)));
   if (!directory.empty()) RecordFiles(directory, run / "files");

@@ -24,7 +24,8 @@ void Record(const std::string& kind, int exitCode, const Streams& streams,
 
 // What is truly different from run to run, replaced by a fixed mark: the
 // temporary directories' names (mkdtemp's six letters), the pty's number,
-// loopback ports and process ids. Kept apart so that the masks are one list.
+// the loopback port, and the wall-clock time of an error-log record. Kept
+// apart so that the masks are one list.
 std::string Masked(std::string bytes);
 
 }  // namespace run_record
