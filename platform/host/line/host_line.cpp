@@ -162,7 +162,9 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       if (failure.dosCode == dosOk) failure = TakeInherited(line.out, STDOUT_FILENO);
       return failure;
     case lineFd:
-      if (HostFdClosedAtStart(wiring.fd)) return FailureOf(EBADF);
+      // Never one of the door's own, which may hold the number of one the
+      // board did not pass.
+      if (!HostFdInherited(wiring.fd)) return FailureOf(EBADF);
       failure = TakeInherited(line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
