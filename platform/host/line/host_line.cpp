@@ -89,6 +89,7 @@ void LineGone(HostLine& line) {
 struct OpenFailure {
   std::string reason;
   int dosCode = dosOk;  // dosOk: it opened
+  bool ended = false;   // a signal that ends the door cut the open short
 };
 
 OpenFailure FailureOf(int err) {
@@ -177,7 +178,7 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       fd = SocketConnectUnix(wiring.path, err, reason);
       break;
   }
-  if (fd < 0) return {reason, DosCodeForOpenErrno(err)};
+  if (fd < 0) return {reason, DosCodeForOpenErrno(err), err == EINTR};
   TakeOwn(line, fd, true);
   // Accepted, then reset at once: the caller was there and left, as one who
   // leaves a moment later does.
@@ -251,6 +252,9 @@ void ConnectLine(HostLine& line) {
     RunTimeError(dosAccessDenied);
   }
   OpenFailure failure = OpenWiring(line, wiring);
+  // The line stays closed and nothing is reported: the platform operation
+  // after this one ends the door by the signal, as every wait does.
+  if (failure.ended) return;
   if (failure.dosCode != dosOk) FailOpen(line, failure);
   StartLineCodec(line.codec, wiring);
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
