@@ -431,6 +431,51 @@ TEST_F(RemoteEnds, ADescriptorTheBoardNeverPassedIsNoLine) {
   node.clear();
 }
 
+// A COM port's or the keyboard's path that names no device (a regular file,
+// a directory) is refused before it is opened, with what it is, by the door
+// and by kelvo --check alike: the door, often root, neither appends the
+// caller's screen to a file nor reads it back as keys.
+TEST_F(RemoteEnds, ADevicePathThatNamesNoDevice) {
+  const std::string lineReason =
+      ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
+  struct Case {
+    std::string setting, value, reason;
+  } cases[] = {
+      {"KELVO_COM1", "NODE/line.txt", "a regular file" + lineReason},
+      {"KELVO_COM1", "NODE", "a directory" + lineReason},
+      {"KELVO_KEYBOARD", "NODE/line.txt",
+       "a regular file, not a terminal: the SysOp's keys come from a terminal; none for no "
+       "keyboard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + "=" + c.value);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    const std::string fileText = "the board's own file\n";
+    std::ofstream(node + "/line.txt", std::ios::binary) << fileText;
+    std::string value = c.value;
+    value.replace(value.find("NODE"), 4, node);
+    std::string message = c.setting + "=" + value + ": " + c.reason;
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    e2e::Environment environment = {{c.setting, value}};
+    if (c.setting != "KELVO_COM1")
+      environment.push_back({"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)});
+    e2e::KelvoRun check = e2e::RunKelvo(node, environment, e2e::defaultRunLimit, {"--check"});
+    EXPECT_NE(check.output.find("problem: " + message + "\n"), std::string::npos) << check.output;
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(pair.callerEnd);
+    EXPECT_EQ(session.WaitForEnd().exitCode, 5);
+    EXPECT_EQ(session.errors, message + "\n");
+    EXPECT_TRUE(session.console.starts_with(message + "\r\n"))
+        << testing::PrintToString(session.console);
+    EXPECT_EQ(session.caller, "");
+    EXPECT_EQ(e2e::ReadNodeDirectory(node)["line.txt"], fileText) << "the file as it was";
+    close(pair.doorEnd);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
 // The console and the keyboard: a setting that cannot be used is reported on
 // standard error with its name and value, and on the console where there is
 // one, before anything is drawn; keywords match in any case.

@@ -36,6 +36,9 @@ namespace {
 
 constexpr size_t rxBufferBytes = 512;
 
+constexpr const char* notADeviceReason =
+    ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
+
 uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
 bool anyConnected = false;    // until then there is nothing to look at, nor a clock to read
 // How long an end waits for a line that has stopped taking data before it
@@ -150,7 +153,8 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       return OpenWiring(line, door32.wiring);
     }
     case lineDevice:
-      fd = TtyOpenDevice(wiring.path);
+      fd = TtyOpenDevice(wiring.path, reason);
+      if (fd < 0 && !reason.empty()) return {reason + notADeviceReason, dosAccessDenied};
       if (fd < 0) return FailureOf(errno);
       TakeOwn(line, fd, false);
       return {};
