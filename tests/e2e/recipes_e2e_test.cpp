@@ -523,6 +523,42 @@ TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
   EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
 }
 
+// NODE-DIR given as the board's own drop-file directory, however spelled:
+// the wrapper refuses it with a message and an exit status that is not 0, and
+// touches nothing, where it used to turn DOOR.SYS into a link to itself and
+// delete the board's door32.sys.
+TEST_F(Recipes, NodeDirectoryThatIsTheDropFilesOwnIsRefused) {
+  std::string drop = root + "/sbbs/node1";
+  fs::create_directories(root + "/sbbs/links");
+  fs::create_directory_symlink(drop, root + "/sbbs/links/node1");
+  struct Case {
+    std::string nodeDir, dropArgument;
+  } cases[] = {
+      {drop, drop},
+      {drop, drop + "/DOOR.SYS"},
+      {root + "/sbbs/links/node1/", root + "/sbbs/node1/./"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodeDir + " " + c.dropArgument);
+    std::string doorSys = BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
+    std::string door32 = "2\r\n5\r\n";
+    std::ofstream(drop + "/door32.sys", std::ios::binary) << door32;
+    e2e::NodeFiles before = e2e::ReadNodeDirectory(drop);
+    BoardStart start;
+    start.argv = {root + "/usr/local/bin/kelvo-node.sh", c.nodeDir, c.dropArgument, "door32"};
+    start.stdio = DoorStdio::pty;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    EXPECT_EQ(door.WaitForEnd().exitCode, 2);
+    EXPECT_NE(door.errors.find("kelvo-node.sh: " + c.nodeDir + " is the directory of "),
+              std::string::npos)
+        << door.errors;
+    EXPECT_EQ(door.caller, "");
+    EXPECT_EQ(e2e::ReadNodeDirectory(drop), before) << "nothing touched";
+    fs::remove_all(drop);
+  }
+}
+
 }  // namespace
 
 namespace {
