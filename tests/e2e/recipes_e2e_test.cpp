@@ -30,6 +30,9 @@ using e2e::BoardStart;
 using e2e::DoorStdio;
 
 const std::string source = KELVO_SOURCE_DIR;
+// The door's last bytes to a caller: the line end after the key, the colour
+// it leaves.
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -499,6 +502,10 @@ TEST_F(Recipes, DosBoardUnderDosemu) {
       EXPECT_TRUE(e2e::SameModes(door.StdioModesNow(), door.StdioModesBefore()))
           << "DOSEMU's pty: " << e2e::DescribeModes(door.StdioModesNow());
     }
+    // The door's last bytes can still be on their way through the pty when
+    // its end is seen: read them off first, or they come before the board's.
+    EXPECT_TRUE(door.WaitUntil([&] { return door.caller.ends_with(closing); }))
+        << testing::PrintToString(door.caller);
     ASSERT_EQ(write(com1.slave, "board", 5), 5);
     std::string board = ReadWithin(com1.master, 5);
     EXPECT_EQ(board, "board") << "the board still reaches its caller";
