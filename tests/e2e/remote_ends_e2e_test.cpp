@@ -366,23 +366,12 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
   node.clear();
 }
 
-// The descriptor numbers kelvo's own opens take, lowest first: those the
-// test passes it none of (only a descriptor without close-on-exec is passed).
-std::vector<int> NumbersKelvoOpensAs(int count) {
-  std::vector<int> numbers;
-  for (int fd = 3; static_cast<int>(numbers.size()) < count; ++fd) {
-    int flags = fcntl(fd, F_GETFD);
-    if (flags == -1 || (flags & FD_CLOEXEC) != 0) numbers.push_back(fd);
-  }
-  return numbers;
-}
-
 // A descriptor the board never passed, whose number the door's own console
 // file, reopened standard output or SysOp's keyboard took, is no line: the
 // door refuses it as it does any descriptor that is not open, before anything
 // is drawn, and kelvo --check says the same.
 TEST_F(RemoteEnds, ADescriptorTheBoardNeverPassedIsNoLine) {
-  std::vector<int> own = NumbersKelvoOpensAs(2);
+  std::vector<int> own = e2e::NumbersKelvoOpensAs(2);
   std::string first = std::to_string(own[0]), second = std::to_string(own[1]);
   e2e::PtyPair keyboard = e2e::OpenPty();
   struct Case {
