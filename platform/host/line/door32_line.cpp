@@ -1,6 +1,7 @@
 // The door32 line's system calls: finding DOOR32.SYS in any name case,
 // reading it within a bound, and asking the system whether its handle is a
-// descriptor the board passed and a socket; what the file means is decided in plain/.
+// descriptor the board passed and a socket; what the file means is decided
+// in plain/.
 #include "platform/host/line/door32_line.h"
 
 #include <errno.h>

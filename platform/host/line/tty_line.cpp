@@ -1,5 +1,5 @@
-// Serial ports and ptys: opening the device (nothing but a device), and the modem's status and
-// control lines through TIOCMGET, TIOCMBIS and TIOCMBIC.
+// Serial ports and ptys: opening the device (nothing but a device), and the
+// modem's status and control lines through TIOCMGET, TIOCMBIS and TIOCMBIC.
 #include "platform/host/line/tty_line.h"
 
 #include <fcntl.h>
