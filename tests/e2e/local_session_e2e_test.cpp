@@ -205,7 +205,8 @@ TEST_F(LocalSessionTest, LightBackgroundTerminalShowsEveryText) {
 }
 
 // F9 and F10 as the terminfo entry for TERM gives them, besides the forms
-// xterm and its kin send; with Shift or Alt they are other keys.
+// xterm and its kin send; with Shift or Alt they are other keys, and so is a
+// terminal's own F11.
 TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
   struct Case {
     std::string term, typed;
@@ -228,6 +229,50 @@ TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
     EXPECT_EQ(run.WaitForEnd().exitCode, 0);
     EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), std::string(c.shown) != "")
         << run.ScreenText();
+    e2e::RemoveNodeDirectory(directory);
+  }
+}
+
+// Each family's keys with Shift, Ctrl or Alt, typed before F10 in one
+// write: a key the classic read gives ends the door before F10 is read, one
+// it does not is dropped and F10 ends it with the SysOp's notice. TERM picks
+// the family; screen and tmux send xterm's forms.
+TEST_F(LocalSessionTest, ModifiedKeysOfEachTerminalFamily) {
+  struct Case {
+    std::string term, key;
+    bool given;  // the classic read gives a key for it
+  } cases[] = {
+      {"xterm", "\x1B[21;2~", true},    // Shift-F10
+      {"xterm", "\x1B[1;5D", true},     // Ctrl-Left
+      {"xterm", "\x1B\x1B[21~", true},  // Alt-F10: not F10
+      {"xterm",
+       "\x1B"
+       "c",
+       true},                          // Alt-C
+      {"xterm", "\xC3\xA3", true},     // Alt-C in eight-bit form
+      {"xterm", "\x1B[1;5A", false},   // Ctrl-Up
+      {"xterm", "\x1B[23~", false},    // F11
+      {"xterm", "\x1B\x1B[A", false},  // Alt-Up
+      {"xterm", "\x1B[", false},       // Alt-[ (ESC [ then F10's own ESC)
+      {"rxvt", "\x1B[25~", true},      // Shift-F3
+      {"rxvt", "\x1B[21^", true},      // Ctrl-F10
+      {"rxvt", "\x1B[7$", true},       // Shift-Home
+      {"rxvt", "\x1B[23~", false},     // Shift-F1, F11's bytes
+      {"linux", "\x1B[25~", true},     // Shift-F1
+      {"linux", "\x1B[G", false},      // the keypad's 5
+      {"linux", "\x1B[1;5D", false},   // xterm's Ctrl-Left, not the console's
+      {"screen", "\x1B[1;2P", true},   // Shift-F1
+      {"screen", "\x1B[3;5~", false},  // Ctrl-Delete
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term + " " + testing::PrintToString(c.key));
+    PtyTerminal run;
+    std::string directory = SampleNode();
+    ASSERT_TRUE(run.Start(directory, {{"LANG", utf8Locale}, {"TERM", c.term}}));
+    ASSERT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
+    run.Type(c.key + "\x1B[21~");
+    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), !c.given) << run.ScreenText();
     e2e::RemoveNodeDirectory(directory);
   }
 }
