@@ -204,6 +204,37 @@ TEST_F(LocalSessionTest, LightBackgroundTerminalShowsEveryText) {
       << testing::PrintToString(terminal.Output());
 }
 
+// A light terminal without background-colour erase (GNU screen's entry has
+// no bce): the door paints what its clear would have made black, so every
+// cell of the screen is black, as on a terminal with bce; on one with bce
+// nothing is painted.
+TEST_F(LocalSessionTest, TerminalWithoutBackgroundColourEraseIsPaintedBlack) {
+  terminal.UseLightBackground();
+  terminal.EraseWithoutBackgroundColour();
+  ASSERT_TRUE(StartAtPrompt({{"LANG", utf8Locale}, {"TERM", "screen"}}));
+  for (int row = 1; row <= PtyTerminal::rows; ++row) {
+    for (int column = 1; column <= PtyTerminal::columns; ++column) {
+      ASSERT_EQ(terminal.BackgroundAt(row, column), 0)
+          << "row " << row << " column " << column << "\n"
+          << testing::PrintToString(terminal.Output());
+    }
+  }
+  EXPECT_EQ(terminal.RowText(9), "    You have logged on to the Sample Board 1000 times.");
+  EXPECT_EQ(terminal.CursorRow(), 23);
+  terminal.Type("x");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+
+  PtyTerminal xterm;
+  std::string directory = SampleNode();
+  ASSERT_TRUE(xterm.Start(directory, {{"LANG", utf8Locale}, {"TERM", "xterm"}}));
+  ASSERT_TRUE(xterm.WaitUntil(PromptShown)) << xterm.ScreenText();
+  xterm.Type("x");
+  EXPECT_EQ(xterm.WaitForEnd().exitCode, 0);
+  EXPECT_EQ(xterm.Output().find(std::string(PtyTerminal::columns, ' ')), std::string::npos)
+      << "painted on a terminal with bce";
+  e2e::RemoveNodeDirectory(directory);
+}
+
 // F9 and F10 as the terminfo entry for TERM gives them, besides the forms
 // xterm and its kin send; with Shift or Alt they are other keys, and so is a
 // terminal's own F11.
