@@ -123,8 +123,9 @@ TEST_F(LocalSessionTest, F9ShowsTheBurstAndEnds) {
   ExpectModesAsBefore();
 }
 
-// A lone ESC is a key of its own once nothing follows it; the door waits
-// for it without a timer of its own, so this also shows the wait wakes.
+// A lone ESC is a key of its own once nothing follows it, and so is ESC O
+// (Alt-O); the door waits for the pause without a timer of its own, so this
+// also shows the wait wakes.
 TEST_F(LocalSessionTest, EscAloneIsAKey) {
   ASSERT_TRUE(StartAtPrompt());
   terminal.Type("\x1B");
@@ -132,6 +133,14 @@ TEST_F(LocalSessionTest, EscAloneIsAKey) {
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(terminal.RowText(1).find("SysOp"), std::string::npos);
   ExpectModesAsBefore();
+
+  PtyTerminal altO;
+  std::string directory = SampleNode();
+  ASSERT_TRUE(altO.Start(directory, {{"LANG", utf8Locale}}));
+  ASSERT_TRUE(altO.WaitUntil(PromptShown)) << altO.ScreenText();
+  altO.Type("\x1BO");
+  EXPECT_EQ(altO.WaitForEnd().exitCode, 0);
+  e2e::RemoveNodeDirectory(directory);
 }
 
 // A terminating signal while the door waits ends it by that signal, with
