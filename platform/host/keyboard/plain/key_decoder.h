@@ -63,8 +63,9 @@ struct KeyDecoder {
   uint64_t lastByteMs = 0;  // when the held sequence last grew
 };
 
-// At most three keys come of one byte: two Escs that turned out to be alone,
-// and the key the byte itself stands for.
+// At most three keys come of one byte: an Esc that turned out to be alone,
+// the Alt-O of an ESC O that no sequence followed, and the key the byte
+// itself stands for.
 struct DecodedKeys {
   int count = 0;
   PcKey keys[3];
