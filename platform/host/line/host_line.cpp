@@ -316,6 +316,7 @@ size_t ReadRoom(const HostLine& line) {
 // The codec's answers to the caller's negotiation go out before anything
 // the door sends later, and at once: the caller's client may wait for them.
 void SendAnswers(HostLine& line) {
+  if (!Usable(line)) line.codec.answers.clear();
   if (line.codec.answers.empty()) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
   if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
