@@ -44,6 +44,15 @@ void ExpectScreenInThePane(const TmuxPane& pane, const std::string& count) {
 
 class RealClients : public e2e::NodeTest {};
 
+// The telnet client started in pane and connected to a listener of the
+// test's, which the test closes: the board's end of the connection, or -1.
+int ConnectTelnetClient(TmuxPane& pane, int& listener) {
+  uint16_t port = 0;
+  listener = e2e::ListenTcp(port);
+  if (!pane.Start("telnet 127.0.0.1 " + std::to_string(port))) return -1;
+  return e2e::AcceptWithin(listener);
+}
+
 // What the client sends on fd, read by the board until it holds text or the
 // deadline passes.
 std::string ReadUntil(int fd, const std::string& text) {
@@ -79,11 +88,9 @@ TEST_F(RealClients, TelnetClientOnAMarkedSocket) {
   for (bool boardNegotiated : {false, true}) {
     SCOPED_TRACE(boardNegotiated ? "the board negotiated" : "the board did not negotiate");
     node = e2e::MakeRemoteNode(e2e::minorCount);
-    uint16_t port = 0;
-    int listener = e2e::ListenTcp(port);
+    int listener = -1;
     TmuxPane pane;
-    ASSERT_TRUE(pane.Start("telnet 127.0.0.1 " + std::to_string(port)));
-    int board = e2e::AcceptWithin(listener);
+    int board = ConnectTelnetClient(pane, listener);
     ASSERT_GE(board, 0);
     if (boardNegotiated) {
       const std::string willEchoAndSga = "\xFF\xFB\x01\xFF\xFB\x03";
@@ -125,11 +132,9 @@ TEST_F(RealClients, TelnetClientOnAMarkedSocket) {
 TEST_F(RealClients, TelnetClientOnAnUnmarkedSocket) {
   if (!e2e::HaveProgram("telnet")) return;
   node = e2e::MakeRemoteNode(e2e::minorCount);
-  uint16_t port = 0;
-  int listener = e2e::ListenTcp(port);
+  int listener = -1;
   TmuxPane pane;
-  ASSERT_TRUE(pane.Start("telnet 127.0.0.1 " + std::to_string(port)));
-  int accepted = e2e::AcceptWithin(listener);
+  int accepted = ConnectTelnetClient(pane, listener);
   ASSERT_GE(accepted, 0);
   const char negotiation[] =
       "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x18";  // WILL ECHO, WILL SGA, DO TTYPE

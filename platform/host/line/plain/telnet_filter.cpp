@@ -6,15 +6,9 @@
 
 namespace {
 
-enum TelnetByte : uint8_t {
-  nul = 0x00,
-  cr = 0x0D,
-  se = 0xF0,
-  sb = 0xFA,
-  will = 0xFB,
-  dont = 0xFE,
-  iac = 0xFF,
-};
+constexpr uint8_t nul = 0x00, cr = 0x0D;
+constexpr uint8_t se = commandSe, sb = commandSb, will = commandWill, dont = commandDont,
+                  iac = commandIac;
 
 // The byte after an IAC, outside or (after a malformed subnegotiation) inside one.
 int AfterIac(TelnetFilter& filter, uint8_t byte) {

@@ -10,6 +10,17 @@
 
 #include <cstdint>
 
+// The command bytes of the telnet stream (RFC 854).
+enum TelnetCommand : uint8_t {
+  commandSe = 0xF0,
+  commandSb = 0xFA,
+  commandWill = 0xFB,
+  commandWont = 0xFC,
+  commandDo = 0xFD,
+  commandDont = 0xFE,
+  commandIac = 0xFF,
+};
+
 enum TelnetState : uint8_t {
   telnetData,    // plain data
   telnetCr,      // data, just after a CR: a NUL here is dropped

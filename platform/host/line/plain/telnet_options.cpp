@@ -1,20 +1,14 @@
 // The "us" half of RFC 1143's table, for the two options the door offers.
 #include "platform/host/line/plain/telnet_options.h"
 
+#include "platform/host/line/plain/telnet_filter.h"
+
 namespace {
 
-enum TelnetCode : uint8_t {
-  optionEcho = 0x01,
-  optionSuppressGoAhead = 0x03,
-  commandWill = 0xFB,
-  commandWont = 0xFC,
-  commandDo = 0xFD,
-  commandDont = 0xFE,
-  interpretAsCommand = 0xFF,
-};
+constexpr uint8_t optionEcho = 0x01, optionSuppressGoAhead = 0x03;
 
 void Send(std::string& send, uint8_t command, uint8_t option) {
-  send += static_cast<char>(interpretAsCommand);
+  send += static_cast<char>(commandIac);
   send += static_cast<char>(command);
   send += static_cast<char>(option);
 }
