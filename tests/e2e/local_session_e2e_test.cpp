@@ -36,6 +36,18 @@ bool PromptShown(const PtyTerminal& terminal) {
   return terminal.RowText(23) == prompt;
 }
 
+// kelvo on a sample node of its own in run: typed at its prompt, and its
+// end, which is to be exit code 0.
+void TypeAtThePrompt(PtyTerminal& run, const e2e::Environment& environment,
+                     const std::string& typed) {
+  std::string directory = SampleNode();
+  ASSERT_TRUE(run.Start(directory, environment));
+  EXPECT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
+  run.Type(typed);
+  EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+  e2e::RemoveNodeDirectory(directory);
+}
+
 class LocalSessionTest : public e2e::NodeTest {
  protected:
   // kelvo started on the sample node; true once its prompt is shown.
@@ -135,12 +147,7 @@ TEST_F(LocalSessionTest, EscAloneIsAKey) {
   ExpectModesAsBefore();
 
   PtyTerminal altO;
-  std::string directory = SampleNode();
-  ASSERT_TRUE(altO.Start(directory, {{"LANG", utf8Locale}}));
-  ASSERT_TRUE(altO.WaitUntil(PromptShown)) << altO.ScreenText();
-  altO.Type("\x1BO");
-  EXPECT_EQ(altO.WaitForEnd().exitCode, 0);
-  e2e::RemoveNodeDirectory(directory);
+  TypeAtThePrompt(altO, {{"LANG", utf8Locale}}, "\x1BO");
 }
 
 // A terminating signal while the door waits ends it by that signal, with
@@ -234,14 +241,9 @@ TEST_F(LocalSessionTest, TerminalWithoutBackgroundColourEraseIsPaintedBlack) {
   EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
 
   PtyTerminal xterm;
-  std::string directory = SampleNode();
-  ASSERT_TRUE(xterm.Start(directory, {{"LANG", utf8Locale}, {"TERM", "xterm"}}));
-  ASSERT_TRUE(xterm.WaitUntil(PromptShown)) << xterm.ScreenText();
-  xterm.Type("x");
-  EXPECT_EQ(xterm.WaitForEnd().exitCode, 0);
+  TypeAtThePrompt(xterm, {{"LANG", utf8Locale}, {"TERM", "xterm"}}, "x");
   EXPECT_EQ(xterm.Output().find(std::string(PtyTerminal::columns, ' ')), std::string::npos)
       << "painted on a terminal with bce";
-  e2e::RemoveNodeDirectory(directory);
 }
 
 // F9 and F10 as the terminfo entry for TERM gives them, besides the forms
@@ -262,14 +264,9 @@ TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term + " " + testing::PrintToString(c.typed));
     PtyTerminal run;
-    std::string directory = SampleNode();
-    ASSERT_TRUE(run.Start(directory, {{"LANG", utf8Locale}, {"TERM", c.term}}));
-    ASSERT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
-    run.Type(c.typed);
-    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    TypeAtThePrompt(run, {{"LANG", utf8Locale}, {"TERM", c.term}}, c.typed);
     EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), std::string(c.shown) != "")
         << run.ScreenText();
-    e2e::RemoveNodeDirectory(directory);
   }
 }
 
@@ -307,13 +304,8 @@ TEST_F(LocalSessionTest, ModifiedKeysOfEachTerminalFamily) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term + " " + testing::PrintToString(c.key));
     PtyTerminal run;
-    std::string directory = SampleNode();
-    ASSERT_TRUE(run.Start(directory, {{"LANG", utf8Locale}, {"TERM", c.term}}));
-    ASSERT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
-    run.Type(c.key + "\x1B[21~");
-    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    TypeAtThePrompt(run, {{"LANG", utf8Locale}, {"TERM", c.term}}, c.key + "\x1B[21~");
     EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), !c.given) << run.ScreenText();
-    e2e::RemoveNodeDirectory(directory);
   }
 }
 
