@@ -248,8 +248,6 @@ bool ModifiedKey(KeyName key, uint8_t modifiers, PcKey& pcKey) {
   return scanCode != 0;
 }
 
-// The key and modifiers of bytes after ESC in the family's forms without a
-// modifier parameter: the family's own table first, then the shared one.
 bool FindIn(std::span<const KeySequence> table, std::string_view bytes, KeyName& key,
             uint8_t& modifiers) {
   for (const KeySequence& row : table) {
@@ -261,6 +259,8 @@ bool FindIn(std::span<const KeySequence> table, std::string_view bytes, KeyName&
   return false;
 }
 
+// The key and modifiers of bytes after ESC in the family's forms without a
+// modifier parameter: the family's own table first, then the shared one.
 bool FindSequence(KeyFamily family, std::string_view bytes, KeyName& key, uint8_t& modifiers) {
   return (family == rxvtKeys && FindIn(rxvtSequenceTable, bytes, key, modifiers)) ||
          (family == linuxKeys && FindIn(linuxSequenceTable, bytes, key, modifiers)) ||
