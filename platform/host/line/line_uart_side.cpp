@@ -1,0 +1,86 @@
+// The UART's view of a host line: the far side of each emulated 8250
+// (pc::SerialLine) as the board sees it, a byte queued for THR or taken for
+// RBR, the transmitter empty or not; and COM1 to COM4 wired to their lines.
+
+#include "platform/host/line/host_line.h"
+#include "platform/host/line/line_record.h"
+#include "platform/host/settings/console_path.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/machine.h"
+#include "platform/pc/board.h"
+
+namespace host_line {
+namespace {
+
+bool TransmitterEmpty(HostLine& line) {
+  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
+  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
+  WriteQueued(line);
+  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
+}
+
+// A byte written to a line that is gone is news too: the door is sending,
+// not waiting, and must not sleep a tick for every byte of the rest of its
+// screen before it looks at the carrier again.
+void QueueByte(HostLine& line, uint8_t byte) {
+  IdleNews(idleWatch);
+  if (!Usable(line)) return;
+  uint8_t encoded[lineSentBytesMax];
+  size_t count = LineSendByte(line.codec, byte, encoded);
+  if (!TxQueuePut(line.tx, encoded, count)) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
+  }
+  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
+}
+
+// A byte entering RBR is news: the door's loop may have looked at its ring
+// just before the interrupt put it there.
+int TakeReceived(HostLine& line) {
+  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
+  IdleNews(idleWatch);
+  return line.rx[line.rxStart++];
+}
+
+class HostSerialLine : public pc::SerialLine {
+ public:
+  explicit HostSerialLine(HostLine& line) : line_(line) {}
+  void Connect() override { ConnectLine(line_); }
+  int ReceiveByte() override { return TakeReceived(line_); }
+  bool CanTransmit() override { return TransmitterEmpty(line_); }
+  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
+  bool CarrierDetect() override { return Carrier(line_); }
+  bool ClearToSend() override { return LineClearToSend(line_); }
+  void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
+
+ private:
+  HostLine& line_;
+};
+
+HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLine(lines[1]),
+                                         HostSerialLine(lines[2]), HostSerialLine(lines[3])};
+
+}  // namespace
+
+}  // namespace host_line
+
+using namespace host_line;
+
+void HostLinesStart() {
+  const HostSettings& settings = ReadHostSettings();
+  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
+    HostReportSettingFailure(SettingText(settingHangupFile, "") + ": " + emptySettingReason);
+    MachineExit(dosPathNotFound);
+  }
+  for (int com = 0; com < comPortCount; ++com) {
+    lines[com].comIndex = com;
+    pc::AttachLine(com, &comLines[com]);
+  }
+}
+
+bool HostLinesOpen() {
+  for (const HostLine& line : lines) {
+    if (line.connected) return true;
+  }
+  return false;
+}
