@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/host/console/host_console.h"
 #include "platform/host/line/door32_line.h"
 #include "platform/host/line/host_line.h"
@@ -19,7 +20,6 @@
 #include "platform/host/line/tty_line.h"
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/machine.h"
 
@@ -30,7 +30,7 @@ constexpr const char* notADeviceReason =
     ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
 
 OpenFailure FailureOf(int err) {
-  return {strerror(err), DosCodeForOpenErrno(err)};
+  return {strerror(err), DosErrorForLine(err)};
 }
 
 // The board logs standard error and the sysop may watch the console: the
@@ -135,7 +135,7 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       fd = SocketConnectUnix(wiring.path, err, reason);
       break;
   }
-  if (fd < 0) return {reason, DosCodeForOpenErrno(err), err == EINTR};
+  if (fd < 0) return {reason, DosErrorForLine(err), err == EINTR};
   TakeOwn(line, fd, true);
   // Accepted, then reset at once: the caller was there and left, as one who
   // leaves a moment later does.

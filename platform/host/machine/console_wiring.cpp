@@ -11,12 +11,12 @@
 
 #include <string>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/host/console/host_console.h"
 #include "platform/host/line/tty_line.h"
 #include "platform/host/line/wired_line.h"
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/machine.h"
 
 namespace {
@@ -57,7 +57,7 @@ int TryKeyboardPath(const std::string& path, std::string& reason, int& dosCode) 
   }
   if (fd < 0) {
     reason = strerror(errno);
-    dosCode = DosCodeForOpenErrno(errno);
+    dosCode = DosErrorForLine(errno);
     return -1;
   }
   if (isatty(fd) != 1) {
