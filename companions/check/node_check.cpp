@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/host/machine/host_run.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/door32_sys.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -40,10 +42,6 @@ void Say(const std::string& line) {
 void Problem(const std::string& what) {
   ++problems;
   Say("problem: " + what);
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + Visible(text) + "\"";
 }
 
 // A drop file that the door reads, as found (its name, or its path when it
@@ -100,11 +98,12 @@ bool CheckLogOnCount() {
   if (facts.lines.size() < countLine) {
     Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
   } else if (!TextToInteger(announcer.countText, value)) {
-    Say("log-on count: line 16 " + Quoted(facts.lines[countLine - 1]) +
+    Say("log-on count: line 16 " + QuotedExcerpt(facts.lines[countLine - 1]) +
         " is no number: counts as " + std::to_string(announcer.logOnCount));
   } else {
     Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
-        Quoted(facts.lines[countLine - 1]) + ", shown as " + Quoted(announcer.countText) + ")");
+        QuotedExcerpt(facts.lines[countLine - 1]) + ", shown as " +
+        QuotedExcerpt(announcer.countText) + ")");
   }
   return true;
 }
@@ -120,7 +119,9 @@ void SayIntervalLine(int n, const FileFacts& facts, uint16_t fileLines, const st
   } else {
     const std::string& whole =
         facts.lines.size() >= static_cast<size_t>(n) ? facts.lines[n - 1] : held;
-    text += Quoted(whole);
+    // Shown as far as the door keeps it and one more character, so that
+    // what the cut leaves out can be seen.
+    text += QuotedExcerpt(whole, std::max(excerptMaxChars, held.size() + 1));
     if (whole.size() > held.size()) {
       text += ", cut at " + std::to_string(held.size()) + " characters,";
     }
@@ -187,15 +188,15 @@ bool CheckSession() {
   SetFatalReportHook(nullptr);
   std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
                                             : "COM" + std::to_string(doorSession.comIndex + 1);
-  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " +
+  Say("caller: " + QuotedExcerpt(doorSession.userName) + ", " + where + ", " +
       std::to_string(doorSession.minutesLeft) + " minutes left");
   return true;
 }
 
 std::string Door32Text(const Door32Line& door32) {
   if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
-  return door32.file + " (line 1 " + Quoted(door32.kind) + ", line 2 " + Quoted(door32.handle) +
-         "): " + DescribeWiring(door32.wiring);
+  return SafeExcerpt(door32.file) + " (line 1 " + QuotedExcerpt(door32.kind) + ", line 2 " +
+         QuotedExcerpt(door32.handle) + "): " + DescribeWiring(door32.wiring);
 }
 
 // The DOOR32.SYS that a door32 port read, said as the other drop files are,
@@ -270,7 +271,7 @@ std::string CurrentDirectory() {
 
 int CheckNode() {
   HostStartInspection();
-  Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
+  Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
   bool countRead = CheckLogOnCount();
   CheckConfiguration(countRead);
   bool sessionRead = CheckSession();

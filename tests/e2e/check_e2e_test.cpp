@@ -174,6 +174,49 @@ TEST(KelvoCheck, EachProblemOnItsOwnLine) {
   }
 }
 
+// A value from a setting or a drop file is quoted safely, by --check and by
+// the door alike: a newline or an escape sequence in it cannot split a
+// problem line or reach the terminal, and a 100 KB line gives a message of a
+// line's length.
+TEST(KelvoCheck, ValuesAreQuotedSafely) {
+  std::string hostile = "/dev/x\nproblem: none\x1B]2;title\x07";
+  std::string longLine = std::string(100000, '7');
+  struct Case {
+    std::string what;
+    e2e::Environment environment;
+    std::string door32;  // written as door32.sys when not empty
+    std::string shown;   // in the problem line, and in the door's message
+  } cases[] = {
+      {"a setting holding a newline and an OSC string",
+       {{"KELVO_COM1", hostile}},
+       "",
+       "KELVO_COM1=/dev/x\\x0Aproblem: none\\x1B]2;title\\x07"},
+      {"a 100 KB line 1 of DOOR32.SYS",
+       {{"KELVO_COM1", "door32"}},
+       longLine + "\r\n5\r\n",
+       "line 1: " + std::string(40, '7') + "... (65536 bytes) is no kind of line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (!c.door32.empty()) std::ofstream(node + "/door32.sys", std::ios::binary) << c.door32;
+    e2e::KelvoRun checked = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
+    e2e::KelvoRun door = e2e::RunKelvo(node, c.environment);
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    for (const std::string& said : {checked.output, door.errors}) {
+      EXPECT_EQ(said.find_first_of("\x1B\x07"), std::string::npos) << said.substr(0, 2000);
+      EXPECT_LT(said.size(), 4096u) << said.substr(0, 2000);
+    }
+    size_t problem = checked.output.find("\nproblem: ");
+    ASSERT_NE(problem++, std::string::npos) << checked.output.substr(0, 2000);
+    std::string line = checked.output.substr(problem, checked.output.find('\n', problem) - problem);
+    EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+    EXPECT_EQ(checked.output.find("\nproblem: ", problem + 1), std::string::npos) << "one problem";
+    EXPECT_NE(door.errors.find(c.shown), std::string::npos) << door.errors.substr(0, 2000);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 // The caller's line by DOOR32.SYS: said where it goes, opened and closed, and
 // not one byte sent on it.
 TEST(KelvoCheck, TheLineOpensAndNothingIsSent) {
