@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/console/host_charset.h"
+#include "platform/host/console/plain/console_filter.h"
 #include "platform/host/console/plain/console_translate.h"
 #include "platform/host/signals/signal_gate.h"
 #include "platform/machine.h"
@@ -21,6 +22,11 @@ constexpr size_t consoleBufferBytes = 16384;
 struct HostConsole {
   int fd = -1;
   ConsoleTranslation translation;
+  // A screen is let obey only the PC driver's repertoire of the translated
+  // bytes; translated holds them on their way (kept for its capacity).
+  bool filtered = false;
+  ConsoleFilter filter;
+  std::string translated;
   std::string pending;
   bool failed = false;        // a write failed, not yet reported
   bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
@@ -81,6 +87,9 @@ void HostConsoleOpened(int fd, bool utf8) {
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
   console.translation.homeAfterClear = screen;
   console.translation.pcColours = screen;
+  console.filtered = screen;
+  console.filter = ConsoleFilter{};
+  console.filter.utf8 = console.translation.toUtf8;
   console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }
@@ -100,7 +109,13 @@ void HostConsoleWritePending() {
 
 bool HostConsoleOut(std::string_view bytes) {
   if (console.fd < 0 || console.given) return true;
-  TranslateConsoleBytes(console.translation, bytes, console.pending);
+  if (console.filtered) {
+    console.translated.clear();
+    TranslateConsoleBytes(console.translation, bytes, console.translated);
+    FilterConsoleBytes(console.filter, console.translated, console.pending);
+  } else {
+    TranslateConsoleBytes(console.translation, bytes, console.pending);
+  }
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();
 }
@@ -117,6 +132,7 @@ void HostConsoleNote(std::string_view line) {
 }
 
 void HostConsoleEnd() {
+  if (console.fd >= 0 && console.filtered) EndConsoleFilter(console.filter, console.pending);
   if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
   if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
     TranslateConsoleBytes(console.translation, "\r\n", console.pending);

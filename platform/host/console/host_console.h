@@ -1,6 +1,7 @@
 // The local console: the bytes the door writes to DOS's standard output, on
 // the descriptor chosen at start. A terminal is shown what a PC's screen
-// would show; a file or pipe gets the door's bytes as they are. Output is
+// would show, and obeys only what a PC's ANSI driver would (console_filter.h);
+// a file or pipe gets the door's bytes as they are. Output is
 // buffered and leaves in few writes: on a flush, before a wait, at the end.
 #pragma once
 
