@@ -31,6 +31,7 @@ struct HostConsole {
   bool failed = false;        // a write failed, not yet reported
   bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
   bool given = false;         // given up at the end: its reader stalled when a signal came
+  int lostErrno = 0;          // its reader or terminal went away: given up too
   bool stderrIsLine = false;  // a note with no console is kept off standard error
 };
 
@@ -70,6 +71,7 @@ WriteResult HostWriteAll(int fd, std::string_view bytes) {
       if (endRequested) return writeCutShort;
       if (errno == EINTR || WaitUntilWritable(fd)) continue;
     }
+    if (put < 0 && (errno == EPIPE || errno == EIO || errno == ECONNRESET)) return writeLost;
     return writeFailed;
   }
   return writeDone;
@@ -104,6 +106,32 @@ void HostConsoleWritePending() {
   WriteResult result = console.given ? writeDone : HostWriteAll(console.fd, console.pending);
   if (result == writeFailed) console.failed = true;
   if (result == writeCutShort) console.given = true;
+  if (result == writeLost) {
+    console.lostErrno = errno;
+    console.given = true;
+  }
+  console.pending.clear();
+}
+
+int HostConsoleLostErrno() {
+  return console.lostErrno;
+}
+
+int HostConsoleWatchFd() {
+  return console.given ? -1 : console.fd;
+}
+
+void HostConsoleHungUp() {
+  if (console.fd < 0 || console.given) return;
+  console.lostErrno = isatty(console.fd) == 1 ? EIO : EPIPE;
+  console.given = true;
+  console.pending.clear();
+}
+
+void HostConsoleDrop(bool stderrIsLine) {
+  console.fd = -1;
+  console.stderrIsLine = stderrIsLine;
+  console.given = false;
   console.pending.clear();
 }
 

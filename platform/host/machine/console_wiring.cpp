@@ -96,6 +96,26 @@ int HostKeyboardFdFromSettings() {
   return -1;
 }
 
+std::string LocalSideLostNote(int consoleErrno, bool callGoesOn) {
+  const HostSettings& settings = ReadHostSettings();
+  std::string text;
+  if (consoleErrno != 0) {
+    text = settings.consoleGiven ? SettingText(settingConsole, settings.console)
+                                 : std::string("standard output");
+    text += std::string(": ") + strerror(consoleErrno) + ": the local console is gone";
+  } else {
+    text = settings.keyboardGiven ? SettingText(settingKeyboard, settings.keyboard)
+                                  : std::string("standard input");
+    text += ": the SysOp's terminal hung up";
+  }
+  return text + (callGoesOn ? "; the call goes on without the local screen and keys"
+                            : "; the local session ends as on a hang-up");
+}
+
+bool StderrIsLine() {
+  return FdIsWiredLine(ReadHostSettings(), STDERR_FILENO);
+}
+
 bool HostConsoleProbe(std::string& description, std::string& failure) {
   const HostSettings& settings = ReadHostSettings();
   switch (ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO))) {
