@@ -357,6 +357,84 @@ TEST(KelvoCheck, NamesThatAreNoFilesAndFilesTooLong) {
   }
 }
 
+// --check says what the door does, read as the door reads: a DOOR.SYS whose
+// line 1 is longer than what --check looks at still has the line 16 the door
+// reads; a file that is there but cannot be read is said with its error, not
+// as missing; a fatal report that the door cannot record in a read-only
+// KELVOERR.LOG ends in the run-time error it does end in. Each case is run by
+// the door as well, to show that --check agrees with it.
+TEST(KelvoCheck, SaysWhatTheDoorDoes) {
+  std::string longLineOne = std::string(70000, 'C') + "\r\n";
+  for (int line = 2; line <= 52; ++line) {
+    longLineOne += (line == 16 ? "501" : std::to_string(line)) + "\r\n";
+  }
+  struct Case {
+    std::string what;
+    std::string doorSys;  // replaces the remote node's DOOR.SYS when not empty
+    std::string setUp;    // "loop": DOOR.SYS a link to itself; "mode000": DOOR.SYS unreadable;
+                          // "log": KELVOERR.LOG read-only and SFDoors.Dat missing
+    int checkExit, doorExit;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a 70,000-byte line 1",
+       longLineOne,
+       "",
+       0,
+       0,
+       {"log-on count: 501 (line 16 \"501\", shown as \"501\")",
+        "decision: 501 is no milestone: the door ends at once, silently"}},
+      {"DOOR.SYS a link to itself",
+       "",
+       "loop",
+       1,
+       1,
+       {"DOOR.SYS: DOOR.SYS: Too many levels of symbolic links: the door cannot read it"}},
+      {"DOOR.SYS of mode 000, for others than root",
+       "",
+       "mode000",
+       1,
+       1,
+       {"DOOR.SYS: DOOR.SYS: Permission denied: the door cannot read it"}},
+      {"a read-only KELVOERR.LOG and no SFDoors.Dat",
+       "",
+       "log",
+       1,
+       5,
+       {"problem: SFDoors.Dat: ERROR 4: Unable to find SFDoors.Dat.  Check implementation or "
+        "notify Sysop. (the door's fatal report; KELVOERR.LOG cannot be written: file access "
+        "denied, so the door ends with \"Runtime error 5: file access denied.\" and exit "
+        "status 5)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.setUp == "mode000" && geteuid() == 0) continue;  // root reads it as any file
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (c.setUp == "mode000") {
+      ASSERT_EQ(chmod((node + "/DOOR.SYS").c_str(), 0), 0);
+    }
+    if (!c.doorSys.empty()) std::ofstream(node + "/DOOR.SYS", std::ios::binary) << c.doorSys;
+    if (c.setUp == "loop") {
+      unlink((node + "/DOOR.SYS").c_str());
+      ASSERT_EQ(symlink("DOOR.SYS", (node + "/DOOR.SYS").c_str()), 0);
+    }
+    if (c.setUp == "log") {
+      unlink((node + "/SFDoors.Dat").c_str());
+      std::ofstream(node + "/KELVOERR.LOG") << "";
+      ASSERT_EQ(chmod((node + "/KELVOERR.LOG").c_str(), 0444), 0);
+    }
+    e2e::KelvoRun checked =
+        e2e::RunKelvo(node, {{"KELVO_COM1", "fd:1"}}, e2e::defaultRunLimit, check);
+    EXPECT_EQ(checked.exitCode, c.checkExit) << checked.output;
+    ExpectLines(checked.output, c.lines);
+    e2e::KelvoRun door = e2e::RunKelvo(node, {{"KELVO_COM1", "fd:1"}});
+    EXPECT_EQ(door.exitCode, c.doorExit) << door.output;
+    if (c.doorExit == 0) {
+      EXPECT_EQ(door.output, "") << "no milestone: nothing shown";
+    }
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 // --help says how; any other command line is the door's, as if there were none.
 TEST(KelvoCheck, HelpAndAnyOtherCommandLine) {
   std::string empty = e2e::MakeNodeDirectory({});
