@@ -314,7 +314,7 @@ void CheckLocalSide() {
   if (settings.hangupFileGiven && settings.hangupFile.empty()) {
     Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
   } else if (settings.hangupFileGiven) {
-    Say("hang-up file: F9 creates " + settings.hangupFile);
+    Say("hang-up file: F9 creates " + SafeExcerpt(settings.hangupFile));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -140,7 +141,7 @@ bool HostConsoleProbe(std::string& description, std::string& failure) {
     std::string dir =
         path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
     if (errno == ENOENT && access(dir.c_str(), W_OK) == 0) {
-      description = path + ", created on the first milestone";
+      description = SafeExcerpt(path) + ", created on the first milestone";
       return true;
     }
     failure = text + strerror(errno == ENOENT ? EACCES : errno);
@@ -150,7 +151,8 @@ bool HostConsoleProbe(std::string& description, std::string& failure) {
     failure = text + strerror(errno);
     return false;
   }
-  description = path + (S_ISFIFO(status.st_mode) ? " (a FIFO: nowhere while no one reads it)" : "");
+  description = SafeExcerpt(path) +
+                (S_ISFIFO(status.st_mode) ? " (a FIFO: nowhere while no one reads it)" : "");
   return true;
 }
 
@@ -176,6 +178,6 @@ bool HostKeyboardProbe(std::string& description, std::string& failure) {
     return false;
   }
   close(fd);
-  description = "the terminal " + settings.keyboard;
+  description = "the terminal " + SafeExcerpt(settings.keyboard);
   return true;
 }
