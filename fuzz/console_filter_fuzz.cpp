@@ -1,6 +1,7 @@
 // The SysOp's screen against any bytes the door writes: the translation for
 // a Linux terminal, then the filter of the PC driver's repertoire, as the
-// host's console runs them. The input is a flags byte (1: a UTF-8 terminal),
+// host's console runs them. The input is a flags byte (1: a UTF-8 terminal,
+// 2: one without background-colour erase, whose clears are painted over),
 // a byte that says where the door's bytes are cut into two writes, then the
 // bytes. Whatever they hold, the terminal is given no command but the
 // driver's, and no control byte but BEL, BS, TAB, LF and CR; the cut
@@ -15,12 +16,18 @@
 namespace {
 
 constexpr uint8_t flagUtf8 = 1;
+constexpr uint8_t flagPaintClears = 2;
 
-std::string Shown(bool utf8, std::string_view first, std::string_view second) {
+std::string Shown(uint8_t flags, std::string_view first, std::string_view second) {
+  bool utf8 = (flags & flagUtf8) != 0;
   ConsoleTranslation translation;
   translation.toUtf8 = utf8;
   translation.homeAfterClear = true;
   translation.pcColours = true;
+  if ((flags & flagPaintClears) != 0) {
+    translation.paintColumns = 80;
+    translation.paintRows = 25;
+  }
   ConsoleFilter filter;
   filter.utf8 = utf8;
   std::string shown;
@@ -81,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool utf8 = (data[0] & flagUtf8) != 0;
   std::string_view bytes = AsText(data + 2, size - 2);
   size_t cut = bytes.empty() ? 0 : data[1] % (bytes.size() + 1);
-  std::string whole = Shown(utf8, bytes, "");
+  std::string whole = Shown(data[0], bytes, "");
   CheckObeysOnlyTheDriver(utf8, whole);
-  FUZZ_CHECK(Shown(utf8, bytes.substr(0, cut), bytes.substr(cut)) == whole);
+  FUZZ_CHECK(Shown(data[0], bytes.substr(0, cut), bytes.substr(cut)) == whole);
   return 0;
 }
