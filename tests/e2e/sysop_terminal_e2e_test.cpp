@@ -83,7 +83,9 @@ void LocalTerminalClosed(const std::string& node) {
 // and output, hung up as the kernel does: its master closed, then SIGHUP). In a local session the
 // door ends as on a hang-up; in a remote one the call goes on without the mirror and the keys, one
 // note said.
-void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote) {
+// boardHangsUp: instead of the caller's key, the board's SIGHUP, which still
+// drops the carrier once the loss is taken.
+void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, bool boardHangsUp) {
   e2e::Environment environment;
   e2e::PtyPair keyboard, caller, terminal;
   int consoleFd = -1, stdoutFd = -1, stdFd = -1;
@@ -127,7 +129,11 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote) {
         [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
         << testing::PrintToString(session.errors);
     EXPECT_GE(session.Sleeps(), 0) << "the door ended";
-    session.CallerSends("x");
+    if (boardHangsUp) {
+      session.Signal(SIGHUP);
+    } else {
+      session.CallerSends("x");
+    }
   }
   e2e::ProcessEnd end = session.WaitForEnd(endBound);
   EXPECT_FALSE(end.killed);
@@ -180,6 +186,7 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
     const char* what;
     LostConsole kind;
     bool remote;
+    bool boardHangsUp = false;
   } cases[] = {
       {"local, the pipe on standard output", pipeOnStdout, false},
       {"local, the FIFO", consoleFifo, false},
@@ -187,12 +194,13 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
       {"remote, the pipe on standard output", pipeOnStdout, true},
       {"remote, the FIFO", consoleFifo, true},
       {"remote, the terminal on standard I/O", sysopTerminal, true},
+      {"remote, the FIFO, then the board's SIGHUP", consoleFifo, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string node =
         c.remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
-    ConsoleReaderGone(node, c.kind, c.remote);
+    ConsoleReaderGone(node, c.kind, c.remote, c.boardHangsUp);
     e2e::RemoveNodeDirectory(node);
   }
   {

@@ -130,6 +130,13 @@ void HostConsoleHungUp() {
   console.pending.clear();
 }
 
+bool HostConsoleHangUpSeen() {
+  int fd = HostConsoleWatchFd();
+  struct pollfd watched = {fd, 0, 0};
+  if (fd >= 0 && poll(&watched, 1, 0) > 0) HostConsoleHungUp();
+  return console.lostErrno != 0;
+}
+
 void HostConsoleDrop(bool stderrIsLine) {
   console.fd = -1;
   console.stderrIsLine = stderrIsLine;

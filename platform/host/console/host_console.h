@@ -63,6 +63,10 @@ int HostConsoleWatchFd();
 // The wait saw the console's descriptor hang up or fail: it is lost.
 void HostConsoleHungUp();
 
+// Whether the console is lost, looked at now (a hang-up or error on its
+// descriptor is taken as HostConsoleHungUp does).
+bool HostConsoleHangUpSeen();
+
 // The console lost is dropped: nowhere from now on, so that a note goes to
 // standard error, unless stderrIsLine (standard error is a caller's line).
 void HostConsoleDrop(bool stderrIsLine);

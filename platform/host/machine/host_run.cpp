@@ -156,9 +156,10 @@ void EndOfMain() {
 //
 // The SysOp's terminal closing (a window closed, a tmux pane killed) hangs up
 // the door's controlling terminal, and the kernel sends SIGHUP too: with the
-// keyboard's terminal hung up, the signal is that loss, not the caller's.
+// keyboard's or the console's terminal hung up, the signal is that loss, not
+// the caller's. Once that loss is taken, a SIGHUP is the caller's again.
 void TakeHangup() {
-  if (HostKeyboardHungUp()) {
+  if (!localSideTaken && (HostKeyboardHungUp() || HostConsoleHangUpSeen())) {
     hangupPending = 0;
     HostCheckLocalSide();
     return;
