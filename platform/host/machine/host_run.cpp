@@ -92,6 +92,7 @@ void OnSignal(int number) {
       if (pendingSignal == 0) {
         pendingSignal = number;
         HostConsoleEndRequested();
+        SignalGateNoteEnd();
         return;
       }
       RestoreTerminalModes();
@@ -99,6 +100,7 @@ void OnSignal(int number) {
     case hangupSignal:
       hangupPending = 1;
       HostConsoleEndRequested();
+      SignalGateNoteEnd();
       return;
     case faultSignal:
       RestoreTerminalModes();
