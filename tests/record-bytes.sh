@@ -21,14 +21,19 @@
 # record of a run whose clock the test leaves real. Runs that end in another
 # order (a test that starts several nodes at once) compare equal.
 #
-# One test's streams depend on timing by nature, and for it only the exit
+# Two tests' streams depend on timing by nature, and for them only the exit
 # statuses and the files are compared: SignalFaults.EveryPhaseEndsCleanlyAnd-
 # PutsTheTerminalsBack sends its signal while the door draws, and how much of
-# the screen reached the console and the line by then varies from run to run.
+# the screen reached the console and the line by then varies from run to run;
+# SysOpTerminal.LostConsoleEndsALocalSessionAndLeavesACallGoingOn takes the
+# SysOp's terminal away, and whether the door first sees the console's write
+# fail or the keyboard's terminal hang up (and so which note it writes, and
+# how much of the screen the caller had) varies the same way.
 set -euo pipefail
 
-# Tests compared without their line, console and terminal bytes (see above).
-timing_dependent=(SignalFaults.EveryPhaseEndsCleanlyAndPutsTheTerminalsBack)
+# Tests compared by their exit statuses and files alone (see above).
+timing_dependent=(SignalFaults.EveryPhaseEndsCleanlyAndPutsTheTerminalsBack
+  SysOpTerminal.LostConsoleEndsALocalSessionAndLeavesACallGoingOn)
 
 usage() {
   sed -n '6,7p' "$0" >&2
@@ -41,7 +46,7 @@ usage() {
 runs() {
   [ -d "$1" ] || return 0
   local skip='^$'
-  [ "${2:-}" = without-streams ] && skip='^\./(line|console|terminal)$'
+  [ "${2:-}" = without-streams ] && skip='^\./(line|console|terminal|errors|stdout)$'
 
   for run in "$1"/*/; do
     kind=$(basename "$run")
