@@ -31,7 +31,7 @@ void HangUpLine(HostLine& line) {
   const std::string& hangupFile = ReadHostSettings().hangupFile;
   if (!hangupFile.empty()) CreateHangupFile(hangupFile);
   line.hungUp = true;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 }  // namespace
@@ -71,5 +71,5 @@ bool HostLinesModemWatched() {
 
 void HostLinesHangUpSignalled() {
   hangUpSignalled = true;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }

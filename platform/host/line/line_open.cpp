@@ -204,7 +204,7 @@ void ConnectLine(HostLine& line) {
   }
   line.connected = true;
   anyConnected = true;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   if (wiring.telnet) AskCharacterMode(line);
 }
 

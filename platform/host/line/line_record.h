@@ -69,7 +69,7 @@ inline void LineGone(HostLine& line) {
   line.gone = true;
   TxQueueClear(line.tx);
   line.rxStart = line.rxEnd = 0;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 // Why a line did not open: the text after the setting, and the exit code.

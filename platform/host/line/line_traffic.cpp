@@ -33,7 +33,7 @@ void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
   }
   if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
   SendAnswers(line);
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ bool WriteQueued(HostLine& line) {
       break;
     }
   }
-  if (moved) IdleNews(idleWatch);
+  if (moved) NoteSomethingNew(idleWatch);
   return moved;
 }
 

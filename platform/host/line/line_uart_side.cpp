@@ -23,7 +23,7 @@ bool TransmitterEmpty(HostLine& line) {
 // not waiting, and must not sleep a tick for every byte of the rest of its
 // screen before it looks at the carrier again.
 void QueueByte(HostLine& line, uint8_t byte) {
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   if (!Usable(line)) return;
   uint8_t encoded[lineSentBytesMax];
   size_t count = LineSendByte(line.codec, byte, encoded);
@@ -38,7 +38,7 @@ void QueueByte(HostLine& line, uint8_t byte) {
 // just before the interrupt put it there.
 int TakeReceived(HostLine& line) {
   if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   return line.rx[line.rxStart++];
 }
 

@@ -106,7 +106,7 @@ void WaitUpTo(int milliseconds) {
         break;
       case consoleSource:
         HostConsoleHungUp();
-        IdleNews(idleWatch);
+        NoteSomethingNew(idleWatch);
         break;
     }
   }
