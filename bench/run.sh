@@ -4,8 +4,8 @@
 # reference measured side by side in this run. Not part of the tests.
 #
 #   bench/run.sh            every figure (about five minutes)
-#   bench/run.sh startup    only the named ones: startup, lookup, screen, latency,
-#                           crowd, idle (bench/NAME.sh)
+#   bench/run.sh startup    only the named ones: startup, lookup, call, screen,
+#                           latency, crowd, idle (bench/NAME.sh)
 #   bench/run.sh --arch arm64
 #                           the no-milestone call of another machine's build
 #                           (arm64, armhf, i386) under its emulator, against
@@ -54,7 +54,7 @@ done
 export BENCH_RESULTS="$build/results.txt"
 : >"$BENCH_RESULTS"
 figures=("$@")
-[ ${#figures[@]} -gt 0 ] || figures=(startup lookup screen latency crowd idle)
+[ ${#figures[@]} -gt 0 ] || figures=(startup lookup call screen latency crowd idle)
 [ -z "$arch" ] || figures=(startup)
 
 . bench/lib.sh
