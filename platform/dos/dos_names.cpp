@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -101,6 +102,13 @@ bool ReadListing(int fd, const std::string& dir, Listing& kept) {
   kept.entries.clear();
   kept.starts.clear();
   kept.hashes.clear();
+  // A directory's size bounds its entries' names (ext4 keeps each in at
+  // least 12 bytes with its name, tmpfs counts 20 bytes an entry): room made
+  // once is not copied as it grows, and what stays unused is never touched.
+  size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 16u << 20);
+  kept.entries.reserve(size);
+  kept.starts.reserve(size / 12);
+  kept.hashes.reserve(size / 12);
   // Large reads: a shared folder of thousands of nodes' files is read in a
   // few calls, and a node directory in one.
   alignas(dirent64) char block[32768];
