@@ -8,16 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-static char buffer[4096];
-static char block[32768];
+#include "read_whole.h"
 
-static void ReadWhole(const char* name) {
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) _exit(1);
-  while (read(fd, buffer, sizeof buffer) > 0) {
-  }
-  close(fd);
-}
+static char block[32768];
 
 int main(void) {
   int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

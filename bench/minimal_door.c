@@ -13,16 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-static char buffer[4096];
-static char screen[65536];
+#include "read_whole.h"
 
-static void ReadWhole(const char* name) {
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) _exit(1);
-  while (read(fd, buffer, sizeof buffer) > 0) {
-  }
-  close(fd);
-}
+static char screen[65536];
 
 static int OpenLine(void) {
   const char* com = getenv("KELVO_COM1");
@@ -49,8 +42,9 @@ int main(int argc, char** argv) {
   memset(screen, '=', bytes);
   memcpy(screen + bytes - (sizeof prompt - 1), prompt, sizeof prompt - 1);
   if (write(line, screen, bytes) != (ssize_t)bytes) return 1;
-  struct pollfd key = {line, POLLIN, 0};
-  if (poll(&key, 1, 120000) != 1 || read(line, buffer, 1) != 1) return 1;
+  struct pollfd wait = {line, POLLIN, 0};
+  char key;
+  if (poll(&wait, 1, 120000) != 1 || read(line, &key, 1) != 1) return 1;
   if (write(line, "\r\n", 2) != 2) return 1;
   return 0;
 }
