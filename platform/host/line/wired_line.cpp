@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/line/door32_line.h"
+#include "platform/host/settings/host_settings.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ bool WiringIsFd(int com, const LineWiring& wiring, int fd, const struct stat& fd
     case lineStdio:
       return fd == STDIN_FILENO || fd == STDOUT_FILENO || SameFileAsFd(STDIN_FILENO, fdStatus) ||
              SameFileAsFd(STDOUT_FILENO, fdStatus);
-    case lineFd:
-      return wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus);
+    case lineFd:  // a number the board never passed names no line, whatever holds it now
+      return HostFdInherited(wiring.fd) && (wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus));
     case lineDevice:
       return DeviceStatus(com, wiring.path, status) && SameFile(status, fdStatus);
     case lineTcp:
