@@ -84,11 +84,16 @@ bool SameDirectory(const struct stat& st, const Listing& kept) {
          st.st_mtim.tv_sec == kept.modified.tv_sec && st.st_mtim.tv_nsec == kept.modified.tv_nsec;
 }
 
+// A file system may keep a directory's time to two seconds (FAT; ext3 and
+// many network file systems to one).
+constexpr time_t timeGrainSeconds = 2;
+
 // Reads the directory open as fd into kept. A directory's modification time
 // changes with every entry made, removed or renamed in it, so it tells later
-// lookups whether the listing still holds, except for a change in the same
-// clock tick as the one the listing saw: a listing of a directory changed in
-// the tick it was read is not kept: no directory has its time.
+// lookups whether the listing still holds, except for a change that falls in
+// the same grain of time as the one the listing saw: a listing of a
+// directory changed in the last two seconds is not kept (no directory has
+// the time it is kept with).
 bool ReadListing(int fd, const std::string& dir, Listing& kept) {
   constexpr timespec never = {-1, -1};
   kept.modified = never;
@@ -124,9 +129,7 @@ bool ReadListing(int fd, const std::string& dir, Listing& kept) {
   }
   timespec now;
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  bool settled = st.st_mtim.tv_sec < now.tv_sec ||
-                 (st.st_mtim.tv_sec == now.tv_sec && st.st_mtim.tv_nsec < now.tv_nsec);
-  if (!settled) kept.modified = never;
+  if (now.tv_sec - st.st_mtim.tv_sec <= timeGrainSeconds) kept.modified = never;
   return true;
 }
 
