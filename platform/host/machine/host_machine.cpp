@@ -60,6 +60,7 @@ void MachinePoll() {
   if (++operationsSinceLook < lookEvery) return;
   operationsSinceLook = 0;
   HostKeyboardPoll(false);
+  HostCheckLocalSide();
   HostLinesPoll();
 }
 
@@ -98,12 +99,16 @@ bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
   HostConsoleOpenWhenUsed();
   IdleNews(idleWatch);
-  return HostConsoleOut(bytes);
+  bool written = HostConsoleOut(bytes);
+  HostCheckLocalSide();
+  return written;
 }
 
 bool MachineConsoleFlush() {
   HostStart();
-  return HostConsoleFlush();
+  bool written = HostConsoleFlush();
+  HostCheckLocalSide();
+  return written;
 }
 
 void MachineReportError(std::string_view line) {
