@@ -57,6 +57,7 @@ void AnswerForMissingKeyboard() {
 void MachinePoll() {
   HostCountOperation();
   HostCheckSignals();
+  HostCheckLocalSide();  // a wait may have found the console gone
   if (++operationsSinceLook < lookEvery) return;
   operationsSinceLook = 0;
   HostKeyboardPoll(false);
