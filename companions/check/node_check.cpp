@@ -4,9 +4,12 @@
 // door would open it.
 #include "companions/check/node_check.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ namespace {
 constexpr int countLine = 16;
 
 int problems = 0;
+bool noMilestone = false;  // the count was decided, and is no milestone
 
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -87,21 +91,58 @@ bool LookAt(const char* name, FileFacts& facts) {
   return true;
 }
 
-bool CheckLogOnCount() {
+// The sample DOOR.SYS of a caller on COM1 at a minor milestone, as
+// installed beside this kelvo (PREFIX/bin/kelvo, PREFIX/share/doc/kelvo),
+// else where the Debian package puts it.
+std::string SampleDoorSysPath() {
+  const std::string sample = "/share/doc/kelvo/examples/remote-minor/DOOR.SYS";
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string prefix = length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+  for (int up = 0; up < 2 && !prefix.empty(); ++up) prefix.erase(prefix.rfind('/'));
+  struct stat status;
+  for (const std::string& path : {prefix + sample, "/usr" + sample, "/usr/local" + sample}) {
+    if (stat(path.c_str(), &status) == 0) return path;
+  }
+  return "/usr" + sample;
+}
+
+// A node directory between calls holds no drop file: the wrapper links the
+// board's DOOR.SYS in at each call. That is said once, with how to try the
+// node, rather than as each file not found.
+void SayNoDropFileYet() {
+  Say("drop files: none here yet, as a node directory is between calls: the wrapper "
+      "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
+      "SFDoors.Dat from it");
+  Say("to try this node with a sample caller on COM1: ln -s " + SampleDoorSysPath() +
+      " . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, with LINE as the door entry "
+      "gives it; the wrapper replaces the link at the next call");
+}
+
+bool CheckLogOnCount(bool& found) {
   FileFacts facts;
-  LookAt("DOOR.SYS", facts);
+  found = LookAt("DOOR.SYS", facts);
   if (!ReadLogOnCount()) {
     Problem(
         "DOOR.SYS cannot be read: the door says \"Can not find DOOR.SYS.\" and ends with exit "
         "status 1");
     return false;
   }
+  // The door's own rule, kept: a count it cannot read is 100000, so every
+  // caller gets the same screen; --check calls that a problem.
+  const std::string everyCall = ": the door counts every call as " +
+                                std::to_string(announcer.logOnCount) +
+                                " log-ons; line 16 is the caller's total log-ons";
   int32_t value = 0;
   if (facts.lines.size() < countLine) {
     Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
+    Problem("DOOR.SYS has " + std::to_string(facts.lines.size()) + " lines, no line 16" +
+            everyCall + ": set the board to write the whole DOOR.SYS (52 lines)");
   } else if (!TextToInteger(announcer.countText, value)) {
     Say("log-on count: line 16 " + Quoted(facts.lines[countLine - 1]) +
         " is no number: counts as " + std::to_string(announcer.logOnCount));
+    Problem("DOOR.SYS line 16 " + Quoted(facts.lines[countLine - 1]) + " is no number" + everyCall +
+            ", a number");
   } else {
     Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
         Quoted(facts.lines[countLine - 1]) + ", shown as " + Quoted(announcer.countText) + ")");
@@ -158,6 +199,7 @@ void CheckConfiguration(bool countRead) {
                          : announcer.minorHit ? "a minor milestone: the screen is shown"
                                               : "no milestone: the door ends at once, silently";
   Say("decision: " + std::to_string(announcer.logOnCount) + " is " + decision);
+  noMilestone = !announcer.majorHit && !announcer.minorHit;
 }
 
 struct FatalReport {
@@ -169,11 +211,24 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
   throw FatalReport{code, message};
 }
 
+// The minutes left as the kit takes them from SFDoors.Dat line 7, said with
+// its rule, so that 43 against the file's 45 is no surprise.
+std::string MinutesText(const FileFacts& facts) {
+  std::string text = std::to_string(doorSession.minutesLeft) + " minutes left";
+  if (facts.lines.size() < 7) return text;
+  return text + " (line 7 " + Quoted(facts.lines[6]) +
+         ": the door kit keeps 2 minutes back, gives 8 below 10, and at most 50)";
+}
+
 // InitDoor as the milestone call runs it; false when it would end in its
-// fatal report (and KELVOERR.LOG).
-bool CheckSession() {
+// fatal report (and KELVOERR.LOG). A node with no DOOR.SYS either is one
+// between calls: said so rather than as one more file not found.
+bool CheckSession(bool doorSysFound) {
   FileFacts facts;
-  LookAt("SFDoors.Dat", facts);
+  if (!LookAt("SFDoors.Dat", facts) && !doorSysFound) {
+    SayNoDropFileYet();
+    return false;
+  }
   SetFatalReportHook(ThrowFatalReport);
   try {
     InitKelvoDoor();
@@ -182,13 +237,16 @@ bool CheckSession() {
     Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +
             (report.message.empty() ? "" : ": " + report.message) +
             " (the door's fatal report, recorded in KELVOERR.LOG)");
+    if (report.code == fatalDropFileMissing) {
+      Say("SFDoors.Dat: kelvo-sfdoors writes it from DOOR.SYS, as the wrapper does at each "
+          "call: kelvo-sfdoors .");
+    }
     return false;
   }
   SetFatalReportHook(nullptr);
   std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
                                             : "COM" + std::to_string(doorSession.comIndex + 1);
-  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " +
-      std::to_string(doorSession.minutesLeft) + " minutes left");
+  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " + MinutesText(facts));
   return true;
 }
 
@@ -241,6 +299,43 @@ void CheckLine(bool sessionRead) {
   }
 }
 
+// Why F9 could not create the hang-up file, which the door finds out only
+// when F9 is pressed (and then says only in its log): empty when it can.
+std::string HangupFileCannotBeMade(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0) {
+    return access(path.c_str(), W_OK) == 0 ? "" : path + ": " + std::strerror(errno);
+  }
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &status) != 0) return "its directory " + dir + ": " + std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return "its directory " + dir + ": not a directory";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    return "its directory " + dir + ": " + std::strerror(errno);
+  }
+  return "";
+}
+
+void CheckHangupFile(bool keyboard) {
+  const HostSettings& settings = ReadHostSettings();
+  if (!settings.hangupFileGiven) return;
+  std::string setting = "KELVO_HANGUP_FILE=" + settings.hangupFile;
+  if (settings.hangupFile.empty()) {
+    Problem(setting + ": " + std::string(emptySettingReason));
+    return;
+  }
+  Say("hang-up file: F9 creates " + settings.hangupFile);
+  if (std::string why = HangupFileCannotBeMade(settings.hangupFile); !why.empty()) {
+    Problem(setting + ": F9 could not create it: " + why +
+            ": make the directory, writable for the board's user, or name another file");
+  }
+  if (!keyboard) {
+    Problem(setting +
+            ": there is no SysOp keyboard, so F9 can never be pressed: set "
+            "KELVO_KEYBOARD to the terminal you watch, or leave KELVO_HANGUP_FILE unset");
+  }
+}
+
 void CheckLocalSide() {
   std::string description, failure;
   if (HostConsoleProbe(description, failure)) {
@@ -248,17 +343,16 @@ void CheckLocalSide() {
   } else {
     Problem(failure);
   }
+  // A keyboard that cannot be opened is a problem of its own; "none" is
+  // how the probe describes having no keyboard.
+  bool keyboard = true;
   if (HostKeyboardProbe(description, failure)) {
     Say("keyboard: " + description);
+    keyboard = description.rfind("none", 0) != 0;
   } else {
     Problem(failure);
   }
-  const HostSettings& settings = ReadHostSettings();
-  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
-    Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
-  } else if (settings.hangupFileGiven) {
-    Say("hang-up file: F9 creates " + settings.hangupFile);
-  }
+  CheckHangupFile(keyboard);
 }
 
 std::string CurrentDirectory() {
@@ -271,17 +365,28 @@ std::string CurrentDirectory() {
 int CheckNode() {
   HostStartInspection();
   Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
-  bool countRead = CheckLogOnCount();
+  bool doorSysFound = false;
+  bool countRead = CheckLogOnCount(doorSysFound);
   CheckConfiguration(countRead);
-  bool sessionRead = CheckSession();
+  bool everyCallClean = problems == 0;
+  bool sessionRead = CheckSession(doorSysFound);
   CheckComPorts();
   CheckLine(sessionRead);
   CheckLocalSide();
+  // A count that is no milestone ends the door at once; what follows the
+  // decision was checked for the milestone calls, and the result says so.
+  std::string count = std::to_string(announcer.logOnCount);
   if (problems == 0) {
-    Say("result: a call on this node runs cleanly");
+    Say(noMilestone ? "result: a call on this node runs cleanly: " + count +
+                          " ends at once, and a milestone, checked too, would run cleanly"
+                    : "result: a call on this node runs cleanly");
     return 0;
   }
-  Say("result: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
-      ": a call on this node would not run cleanly");
+  std::string counted = std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+  Say(noMilestone && everyCallClean
+          ? "result: " + counted + ": " + count +
+                " ends at once, but a milestone call on this node, checked too, would "
+                "not run cleanly"
+          : "result: " + counted + ": a call on this node would not run cleanly");
   return 1;
 }
