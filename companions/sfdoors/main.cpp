@@ -72,8 +72,8 @@ void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
 bool SfDoorsPlaceTaken(const std::string& dir, const std::vector<std::string>& others) {
   for (const std::string& name : others) {
     if (name != sfDoorsName) continue;
-    Say(PathIn(dir, name) + ": " + NotAFileKind(PathIn(dir, name)) +
-        ", not a file: the door cannot read it, and it is not replaced; remove it");
+    Say(PathIn(dir, name) + ": " + NotAFileReason(PathIn(dir, name)) +
+        ": the door cannot read it, and it is not replaced; remove it");
     return true;
   }
   return false;
@@ -88,7 +88,9 @@ bool FindDoorSys(const std::string& dir, const std::vector<std::string>& names,
     Say(PathIn(dir, doorSysName) + ": no DOOR.SYS in any name case");
   } else {
     std::string path = PathIn(dir, others.front());
-    Say(path + ": " + NotAFileKind(path) + ", not a file");
+    Say(path + ": " + NotAFileReason(path) +
+        ": the door reads only a regular file or a link to one; put the DOOR.SYS the board "
+        "wrote for this caller there");
   }
   return false;
 }

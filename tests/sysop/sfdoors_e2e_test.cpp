@@ -173,7 +173,10 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
 TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
   const std::string synchronet = ReadFileBytes(fixtures + "synchronet/DOOR.SYS");
   std::string longLine = "COM1:" + std::string(60'000, 'x') + "\r\n" + synchronet;
-  enum Kind { fifo, directory, devZero, bigFile, longFirstLine };
+  enum Kind { fifo, directory, devZero, danglingLink, bigFile, longFirstLine };
+  const std::string notRead =
+      ": the door reads only a regular file or a link to one; put the DOOR.SYS the board wrote "
+      "for this caller there";
   struct Case {
     const char* what;
     std::string name;
@@ -181,9 +184,12 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
     int exitCode;
     std::string err;  // after "kelvo-sfdoors: NODE/"
   } cases[] = {
-      {"FIFO DOOR.SYS", "DOOR.SYS", fifo, 2, "DOOR.SYS: a named pipe, not a file"},
-      {"directory DOOR.SYS", "DOOR.SYS", directory, 2, "DOOR.SYS: a directory, not a file"},
-      {"/dev/zero DOOR.SYS", "DOOR.SYS", devZero, 2, "DOOR.SYS: a device, not a file"},
+      {"FIFO DOOR.SYS", "DOOR.SYS", fifo, 2, "DOOR.SYS: a named pipe, not a file" + notRead},
+      {"directory DOOR.SYS", "DOOR.SYS", directory, 2,
+       "DOOR.SYS: a directory, not a file" + notRead},
+      {"/dev/zero DOOR.SYS", "DOOR.SYS", devZero, 2, "DOOR.SYS: a device, not a file" + notRead},
+      {"DOOR.SYS a link to a missing file", "DOOR.SYS", danglingLink, 2,
+       "DOOR.SYS: a link to a missing file (/nonexistent/DOOR.SYS)" + notRead},
       {"100 MB DOOR.SYS", "DOOR.SYS", bigFile, 2,
        "DOOR.SYS: larger than 65535 bytes, more than the door reads of a drop file"},
       {"60 KB line 1", "DOOR.SYS", longFirstLine, 2,
@@ -195,6 +201,9 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
       {"directory SFDoors.Dat", "SFDoors.Dat", directory, 3,
        "SFDoors.Dat: a directory, not a file: the door cannot read it, and it is not "
        "replaced; remove it"},
+      {"SFDoors.Dat a link to a missing file", "SFDoors.Dat", danglingLink, 3,
+       "SFDoors.Dat: a link to a missing file (/nonexistent/DOOR.SYS): the door cannot read it, "
+       "and it is not replaced; remove it"},
   };
   for (const Case& c : cases) {
     TempDir node;
@@ -209,6 +218,9 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
         break;
       case devZero:
         fs::create_symlink("/dev/zero", path);
+        break;
+      case danglingLink:
+        fs::create_symlink("/nonexistent/DOOR.SYS", path);
         break;
       case bigFile:
         WriteFileBytes(path, synchronet);
