@@ -88,7 +88,7 @@ drop_file_in() {
 if [ -d "$drop" ]; then
   found=$(drop_file_in "$drop" DOOR.SYS)
   if [ -z "$found" ]; then
-    echo "kelvo-node.sh: no DOOR.SYS in $drop" >&2
+    echo "kelvo-node.sh: DROP $drop: no DOOR.SYS there in any name case: give the door entry the drop file the board writes, or its directory" >&2
     exit 0
   fi
   drop=$found
@@ -108,7 +108,7 @@ if [ "$form" = door32 ]; then
   drop_dir=$(dirname "$drop")
   found=$(drop_file_in "$drop_dir" DOOR32.SYS)
   if [ -z "$found" ]; then
-    echo "kelvo-node.sh: no DOOR32.SYS in $drop_dir" >&2
+    echo "kelvo-node.sh: LINE $line: no DOOR32.SYS in $drop_dir beside DOOR.SYS: have the board write it there, or give another LINE" >&2
     exit 0
   fi
   ln -s "$found" "$node_dir/DOOR32.SYS" || exit 0

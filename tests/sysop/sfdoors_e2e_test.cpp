@@ -21,6 +21,11 @@ ProgramResult SfDoors(std::vector<std::string> args) {
   return RunProgram(run);
 }
 
+// What a line of DOOR.SYS that cannot be read is followed by: what to do.
+const std::string doorSysLayout =
+    " (the door reads the standard DOOR.SYS: look at the drop file the board writes for this "
+    "door)";
+
 void CopyFixture(const std::string& board, const TempDir& node) {
   for (const auto& entry : fs::directory_iterator(fixtures + board)) {
     fs::copy_file(entry.path(), node / entry.path().filename().string());
@@ -144,12 +149,14 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
     std::string err;
     int exitCode;
   } cases[] = {
-      {"DOOR.SYS", doorSys, "DOOR.SYS line 19: minutes left \"lots\" is not a number", 2},
+      {"DOOR.SYS", doorSys,
+       "DOOR.SYS line 19: minutes left \"lots\" is not a number" + doorSysLayout, 2},
       {"Door.Sys", "COM1:\n38400\n",
-       "Door.Sys line 10: caller's name missing: the file ends "
-       "after line 2",
+       "Door.Sys line 10: caller's name missing: the file ends after line 2" + doorSysLayout, 2},
+      {"", "",
+       "DOOR.SYS: no DOOR.SYS in any name case: run kelvo-sfdoors after the board's DOOR.SYS for "
+       "this caller is there (the wrapper links it in)",
        2},
-      {"", "", "DOOR.SYS: no DOOR.SYS in any name case", 2},
   };
   for (const Case& c : cases) {
     TempDir node;
@@ -194,7 +201,7 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
        "DOOR.SYS: larger than 65535 bytes, more than the door reads of a drop file"},
       {"60 KB line 1", "DOOR.SYS", longFirstLine, 2,
        "DOOR.SYS line 1: port \"COM1:" + std::string(35, 'x') +
-           "\"... (60005 bytes) is not COM0: to COM4:"},
+           "\"... (60005 bytes) is not COM0: to COM4:" + doorSysLayout},
       {"FIFO SFDoors.Dat", "SFDoors.Dat", fifo, 3,
        "SFDoors.Dat: a named pipe, not a file: the door cannot read it, and it is not "
        "replaced; remove it"},
@@ -265,8 +272,9 @@ TEST(SfDoorsProgram, SkipsAByteOrderMarkAndShowsInvisibleBytes) {
   WriteFileBytes(node / "DOOR.SYS", "\xEF\xBB\xBF\x1B[2J" + doorSys);
   result = SfDoors({node.path()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / "DOOR.SYS" +
-                            " line 1: port \"\\x1B[2JCOM1:\" is not COM0: to COM4:\n");
+  EXPECT_EQ(result.err,
+            "kelvo-sfdoors: " + node / "DOOR.SYS" +
+                " line 1: port \"\\x1B[2JCOM1:\" is not COM0: to COM4:" + doorSysLayout + "\n");
 }
 
 TEST(SfDoorsProgram, SaysWhenItCannotWrite) {
@@ -322,7 +330,8 @@ TEST(SfDoorsProgram, DoorThirtyTwoSaysWhetherTheCallerIsOnALine) {
       {"COM0: and local", "synchronet-local", "0\n-1\n", 0, "0\r\n0\r\n", ""},
       {"COM2: stays", "gap31", "2\n5\n57600\n", 0, "2400\r\n2\r\n", ""},
       {"no kind of line", "synchronet-local", "telnet\n5\n", 2, "",
-       "door32.sys line 1: \"telnet\" is no kind of line (0 local, 1 serial, 2 telnet)"},
+       "door32.sys line 1: \"telnet\" is no kind of line (0 local, 1 serial, 2 telnet): look at "
+       "the DOOR32.SYS the board writes for this door"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
