@@ -111,17 +111,42 @@ std::string SampleDoorSysPath() {
 // board's DOOR.SYS in at each call. That is said once, with how to try the
 // node, rather than as each file not found.
 void SayNoDropFileYet() {
-  Say("drop files: none here yet, as a node directory is between calls: the wrapper "
+  Say("drop files: no DOOR.SYS here, as in a node directory between calls: the wrapper "
       "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
       "SFDoors.Dat from it");
-  Say("to try this node with a sample caller on COM1: ln -s " + SampleDoorSysPath() +
+  Say("to try this node with a sample caller on COM1: ln -sf " + SampleDoorSysPath() +
       " . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, with LINE as the door entry "
       "gives it; the wrapper replaces the link at the next call");
 }
 
-bool CheckLogOnCount(bool& found) {
+// A regular file (or a link to one) under name in any case, as the door
+// would open it; its bytes, as far as the door reads.
+bool Present(const char* name, std::string& bytes) {
+  std::string failure;
+  return ReadRegularFile(HostPathFor(name), bytes, failure, dropFileMaxBytes);
+}
+
+// The node as the wrapper leaves it after a call: the board's DOOR.SYS gone
+// (a link to a file the board has removed, or nothing), and at most the
+// SFDoors.Dat that kelvo-sfdoors wrote, which carries its mark on line 8
+// (companions/sfdoors/sfdoors_dat.h).
+bool BetweenCalls() {
+  std::string bytes;
+  if (Present("DOOR.SYS", bytes)) return false;
+  if (!Present("SFDoors.Dat", bytes)) return true;
+  std::vector<std::string> lines = FactsOf(bytes).lines;
+  return lines.size() >= 8 && lines[7] == "kelvo-sfdoors";
+}
+
+bool CheckLogOnCount(bool betweenCalls) {
+  if (betweenCalls) {
+    SayNoDropFileYet();
+    Problem(
+        "no DOOR.SYS yet: the door says \"Can not find DOOR.SYS.\" and ends with exit status 1");
+    return false;
+  }
   FileFacts facts;
-  found = LookAt("DOOR.SYS", facts);
+  LookAt("DOOR.SYS", facts);
   if (!ReadLogOnCount()) {
     Problem(
         "DOOR.SYS cannot be read: the door says \"Can not find DOOR.SYS.\" and ends with exit "
@@ -221,14 +246,12 @@ std::string MinutesText(const FileFacts& facts) {
 }
 
 // InitDoor as the milestone call runs it; false when it would end in its
-// fatal report (and KELVOERR.LOG). A node with no DOOR.SYS either is one
-// between calls: said so rather than as one more file not found.
-bool CheckSession(bool doorSysFound) {
+// fatal report (and KELVOERR.LOG). A node between calls has no session to
+// look at, which the count's check said already.
+bool CheckSession(bool betweenCalls) {
+  if (betweenCalls) return false;
   FileFacts facts;
-  if (!LookAt("SFDoors.Dat", facts) && !doorSysFound) {
-    SayNoDropFileYet();
-    return false;
-  }
+  LookAt("SFDoors.Dat", facts);
   SetFatalReportHook(ThrowFatalReport);
   try {
     InitKelvoDoor();
@@ -365,11 +388,12 @@ std::string CurrentDirectory() {
 int CheckNode() {
   HostStartInspection();
   Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
-  bool doorSysFound = false;
-  bool countRead = CheckLogOnCount(doorSysFound);
+  // No drop file at all: the node as the wrapper leaves it between calls.
+  bool betweenCalls = BetweenCalls();
+  bool countRead = CheckLogOnCount(betweenCalls);
   CheckConfiguration(countRead);
   bool everyCallClean = problems == 0;
-  bool sessionRead = CheckSession(doorSysFound);
+  bool sessionRead = CheckSession(betweenCalls);
   CheckComPorts();
   CheckLine(sessionRead);
   CheckLocalSide();

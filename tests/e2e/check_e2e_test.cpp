@@ -171,26 +171,28 @@ TEST(KelvoCheck, EachProblemOnItsOwnLine) {
 // that is none, a count the door cannot read, F9's hang-up file that F9
 // could not make or never be pressed for.
 TEST(KelvoCheck, GuidesTheSysop) {
+  const std::vector<std::string> betweenCalls = {
+      "drop files: no DOOR.SYS here, as in a node directory between calls: the wrapper "
+      "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
+      "SFDoors.Dat from it",
+      "/examples/remote-minor/DOOR.SYS . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, "
+      "with LINE as the door entry gives it; the wrapper replaces the link at the next call",
+      "problem: no DOOR.SYS yet: the door says \"Can not find DOOR.SYS.\" and ends with exit "
+      "status 1"};
   struct Case {
     std::string what;
-    int count;  // DOOR.SYS line 16's text below, or no DOOR.SYS nor SFDoors.Dat when 0
+    // 1: DOOR.SYS with line 16 countText; 15: of 15 lines; 0: no drop file; -1:
+    // what the wrapper leaves after a call, a link to the board's removed
+    // DOOR.SYS and kelvo-sfdoors' own SFDoors.Dat.
+    int count;
     std::string countText;
     bool sfDoors;
     e2e::Environment environment;
     int problems;
     std::vector<std::string> lines;
   } cases[] = {
-      {"a node between calls",
-       0,
-       "",
-       false,
-       {},
-       1,
-       {"drop files: none here yet, as a node directory is between calls: the wrapper "
-        "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
-        "SFDoors.Dat from it",
-        "/examples/remote-minor/DOOR.SYS . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, "
-        "with LINE as the door entry gives it; the wrapper replaces the link at the next call"}},
+      {"a node before its first call", 0, "", false, {}, 1, betweenCalls},
+      {"a node after a call", -1, "", false, {}, 1, betweenCalls},
       {"no milestone, the milestone path checked and failing",
        1,
        "499",
@@ -262,7 +264,14 @@ TEST(KelvoCheck, GuidesTheSysop) {
     if (c.count == 1) files["DOOR.SYS"] = SampleDoorSys("\r\n", c.countText);
     if (c.count == 15) files["DOOR.SYS"] = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
     if (c.sfDoors) files["SFDoors.Dat"] = e2e::SampleNodeFile("SFDoors.Dat");
+    if (c.count == -1) {
+      files["SFDoors.Dat"] =
+          "1\r\nRita Remote\r\n\r\nRita\r\n38400\r\n1\r\n45\r\nkelvo-sfdoors\r\n";
+    }
     std::string node = e2e::MakeNodeDirectory(files);
+    if (c.count == -1) {
+      ASSERT_EQ(symlink("/nonexistent/node1/DOOR.SYS", (node + "/DOOR.SYS").c_str()), 0);
+    }
     e2e::KelvoRun run = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
     EXPECT_EQ(run.exitCode, c.problems == 0 ? 0 : 1) << run.output;
     for (const std::string& line : c.lines) {
