@@ -24,6 +24,10 @@ namespace {
 using e2e::RemoteSession;
 
 constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+// What the door sends a telnet: line's client when it opens the line, and
+// at the end where the client agreed.
+constexpr char willEchoAndSga[] = "\xFF\xFB\x01\xFF\xFB\x03";
+constexpr char wontEchoAndSga[] = "\xFF\xFC\x01\xFF\xFC\x03";
 constexpr char statusLine[] = "Current Player : Sample Caller";
 
 class RemoteLines : public e2e::NodeTest {
@@ -146,8 +150,10 @@ TEST_F(RemoteLines, StandardOutputAsTheLineHasNoConsole) {
   close(pty.slave);
 }
 
-// The client negotiates at once; the negotiation never counts as a key, a
-// telnet Enter (CR NUL) does, and an FFh in the board's name is sent twice.
+// The door asks a telnet: line's client to send each key as typed, and the
+// client agrees at once and negotiates more; the negotiation never counts
+// as a key, a telnet Enter (CR NUL) does, an FFh in the board's name is sent
+// twice, and at the end the door takes back what the client agreed to.
 TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
   node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board\xFF");
   uint16_t port = 0;
@@ -158,6 +164,8 @@ TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
   int caller = e2e::AcceptWithin(listener);
   ASSERT_GE(caller, 0);
   session.WatchCaller(caller);
+  ASSERT_TRUE(session.WaitForCaller(willEchoAndSga));
+  EXPECT_TRUE(session.caller.starts_with(willEchoAndSga));
   session.CallerSends(
       std::string("\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18"
                   "\xFF\xF0\xFF\xFB\x18",
@@ -168,7 +176,8 @@ TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
       << testing::PrintToString(session.caller);
   session.CallerSends(std::string("\r\0", 2));
   EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-  EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+  EXPECT_TRUE(session.caller.ends_with(std::string(closing) + wontEchoAndSga))
+      << testing::PrintToString(session.caller);
   EXPECT_EQ(session.console.find("Program timeout."), std::string::npos);
   close(listener);
 }
@@ -280,10 +289,13 @@ TEST_F(RemoteLines, Utf8CallerOnALightTerminalSeesEveryText) {
     }
   }
   EXPECT_EQ(session.caller.find("\xDB\xDB"), std::string::npos) << "PC bytes on the line";
-  EXPECT_EQ(session.caller.find('\xFF'), std::string::npos) << "PC bytes on the line";
+  EXPECT_EQ(session.caller.find('\xFF', strlen(willEchoAndSga)), std::string::npos)
+      << "PC bytes on the line";
   session.CallerSends("x");
   EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-  EXPECT_TRUE(session.caller.starts_with("\x1B[37;40m\x1B[1;1H\x1B[2J"));
+  // The client never answered the door's request: nothing to take back.
+  EXPECT_TRUE(
+      session.caller.starts_with(std::string(willEchoAndSga) + "\x1B[37;40m\x1B[1;1H\x1B[2J"));
   EXPECT_TRUE(session.caller.ends_with("Any key to continue. \r\n\x1B[00;36;40m"))
       << testing::PrintToString(session.caller);
 }

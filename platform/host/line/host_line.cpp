@@ -238,6 +238,8 @@ void CreateHangupFile(const std::string& path) {
   if (!problem.empty()) MachineReportError(SettingText(settingHangupFile, path) + ": " + problem);
 }
 
+void AskCharacterMode(HostLine& line);
+
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
   // A console that cannot be opened ends the door before the caller gets a
@@ -259,6 +261,7 @@ void ConnectLine(HostLine& line) {
   line.connected = true;
   anyConnected = true;
   IdleNews(idleWatch);
+  if (wiring.telnet) AskCharacterMode(line);
 }
 
 // ---------------------------------------------------------------- moving bytes
@@ -310,6 +313,20 @@ size_t ReadRoom(const HostLine& line) {
   return room > 0 ? room - 1 : 0;
 }
 
+// The codec's answers to the caller's negotiation go out before anything
+// the door sends later, and at once: the caller's client may wait for them.
+void SendAnswers(HostLine& line) {
+  if (!Usable(line)) line.codec.answers.clear();
+  if (line.codec.answers.empty()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
+  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
+  }
+  line.codec.answers.clear();
+  WriteQueued(line);
+}
+
 void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
   bool wasTelnet = line.codec.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
@@ -318,6 +335,7 @@ void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
     for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
   }
   if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
+  SendAnswers(line);
   IdleNews(idleWatch);
 }
 
@@ -342,6 +360,16 @@ void PumpLine(HostLine& line) {
     LineGone(line);
   }
   if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineGone(line);
+}
+
+// A line marked telnet asks the client to send each key as typed. What has
+// arrived is taken first: a board that negotiated and handed the connection
+// over before the client's answers came has them read as the board's, which
+// the door then has no part in.
+void AskCharacterMode(HostLine& line) {
+  PumpLine(line);
+  LineStartNegotiation(line.codec);
+  SendAnswers(line);
 }
 
 // ---------------------------------------------------------------- the modem
@@ -437,11 +465,16 @@ HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLin
 // ---------------------------------------------------------------- the end
 
 // The descriptors stay open until the program's end closes them, after the
-// terminals' modes are put back through them. A connection the door opened
+// terminals' modes are put back through them. A telnet client is first given
+// back the options the door's own requests changed. A connection the door opened
 // then ends in order: what the caller sent and the door did not take is read
 // away first, or the close would reset the connection and lose the last bytes.
 void EndLine(HostLine& line) {
   if (!line.connected) return;
+  if (Usable(line)) {
+    LineEndNegotiation(line.codec);
+    SendAnswers(line);
+  }
   WriteQueuedWithin(line, endWaitMs);
   if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);
   if (line.out.sharedFlags >= 0) fcntl(line.out.fd, F_SETFL, line.out.sharedFlags);
