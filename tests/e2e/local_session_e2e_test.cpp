@@ -112,6 +112,19 @@ TEST_F(LocalSessionTest, F10ShowsTheNoticeAndEnds) {
   ExpectModesAsBefore();
 }
 
+// A COM port wired to a descriptor the board never passed, whose number the
+// door's own standard output then takes, opened again (the first goes to
+// SFDoors.Dat, still open then): the SysOp's terminal is still the keyboard,
+// not taken for the caller's line and dropped.
+TEST_F(LocalSessionTest, ALineNumberTheBoardNeverPassedLeavesTheKeyboard) {
+  std::string fd = std::to_string(e2e::NumbersKelvoOpensAs(2)[1]);
+  ASSERT_TRUE(StartAtPrompt({{"LANG", utf8Locale}, {"KELVO_COM1", "fd:" + fd}}));
+  terminal.Type("\x1B[21~");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+  EXPECT_EQ(terminal.RowText(1), "The SysOp has terminated this program.") << terminal.ScreenText();
+  ExpectModesAsBefore();
+}
+
 // F9 in a local session: the burst of line noise and the bell on the
 // console, the hang-up's wait of more than two seconds through the BIOS wait
 // service, and the end.

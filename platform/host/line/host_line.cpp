@@ -36,6 +36,9 @@ namespace {
 
 constexpr size_t rxBufferBytes = 512;
 
+constexpr const char* notADeviceReason =
+    ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
+
 uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
 bool anyConnected = false;    // until then there is nothing to look at, nor a clock to read
 // How long an end waits for a line that has stopped taking data before it
@@ -89,6 +92,7 @@ void LineGone(HostLine& line) {
 struct OpenFailure {
   std::string reason;
   int dosCode = dosOk;  // dosOk: it opened
+  bool ended = false;   // a signal that ends the door cut the open short
 };
 
 OpenFailure FailureOf(int err) {
@@ -149,7 +153,8 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       return OpenWiring(line, door32.wiring);
     }
     case lineDevice:
-      fd = TtyOpenDevice(wiring.path);
+      fd = TtyOpenDevice(wiring.path, reason);
+      if (fd < 0 && !reason.empty()) return {reason + notADeviceReason, dosAccessDenied};
       if (fd < 0) return FailureOf(errno);
       TakeOwn(line, fd, false);
       return {};
@@ -162,7 +167,9 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       if (failure.dosCode == dosOk) failure = TakeInherited(line.out, STDOUT_FILENO);
       return failure;
     case lineFd:
-      if (HostFdClosedAtStart(wiring.fd)) return FailureOf(EBADF);
+      // Never one of the door's own, which may hold the number of one the
+      // board did not pass.
+      if (!HostFdInherited(wiring.fd)) return FailureOf(EBADF);
       failure = TakeInherited(line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
@@ -175,7 +182,7 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       fd = SocketConnectUnix(wiring.path, err, reason);
       break;
   }
-  if (fd < 0) return {reason, DosCodeForOpenErrno(err)};
+  if (fd < 0) return {reason, DosCodeForOpenErrno(err), err == EINTR};
   TakeOwn(line, fd, true);
   // Accepted, then reset at once: the caller was there and left, as one who
   // leaves a moment later does.
@@ -251,6 +258,9 @@ void ConnectLine(HostLine& line) {
     RunTimeError(dosAccessDenied);
   }
   OpenFailure failure = OpenWiring(line, wiring);
+  // The line stays closed and nothing is reported: the platform operation
+  // after this one ends the door by the signal, as every wait does.
+  if (failure.ended) return;
   if (failure.dosCode != dosOk) FailOpen(line, failure);
   StartLineCodec(line.codec, wiring);
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
