@@ -35,6 +35,22 @@ drop=$2
 line=$3
 hangup=${4:-}
 
+# Standard error is the caller's line when it is a socket or the same file
+# as standard input or output, or as the line that LINE names: nothing that
+# is meant for the sysop may go there.
+stderr_is_line() {
+  [ -S /proc/self/fd/2 ] || [ /proc/self/fd/2 -ef /proc/self/fd/0 ] ||
+    [ /proc/self/fd/2 -ef /proc/self/fd/1 ] && return 0
+  rest=$line
+  [ "$(printf '%.5s' "$rest" | tr 'A-Z' 'a-z')" = utf8: ] && rest=${rest#?????}
+  [ "$(printf '%.7s' "$rest" | tr 'A-Z' 'a-z')" = telnet: ] && rest=${rest#???????}
+  case $rest in
+    [Ff][Dd]:*) [ /proc/self/fd/2 -ef "/proc/self/fd/${rest#???}" ] ;;
+    /*) [ /proc/self/fd/2 -ef "$rest" ] ;;
+    *) return 1 ;;
+  esac
+}
+
 # The directory a path names, as the system resolves it; empty when it is
 # not one.
 physical_dir() {
@@ -52,26 +68,10 @@ else
 fi
 node_home=$(physical_dir "$node_dir")
 if [ -n "$node_home" ] && [ "$node_home" = "$(physical_dir "$drop_home")" ]; then
-  echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
+  stderr_is_line || echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
     "give Kelvo a directory of its own for the node (such as /var/lib/kelvo/node1)" >&2
   exit 2
 fi
-
-# Standard error is the caller's line when it is a socket or the same file
-# as standard input or output, or as the line that LINE names: nothing that
-# is meant for the sysop may go there.
-stderr_is_line() {
-  [ -S /proc/self/fd/2 ] || [ /proc/self/fd/2 -ef /proc/self/fd/0 ] ||
-    [ /proc/self/fd/2 -ef /proc/self/fd/1 ] && return 0
-  rest=$line
-  [ "$(printf '%.5s' "$rest" | tr 'A-Z' 'a-z')" = utf8: ] && rest=${rest#?????}
-  [ "$(printf '%.7s' "$rest" | tr 'A-Z' 'a-z')" = telnet: ] && rest=${rest#???????}
-  case $rest in
-    [Ff][Dd]:*) [ /proc/self/fd/2 -ef "/proc/self/fd/${rest#???}" ] ;;
-    /*) [ /proc/self/fd/2 -ef "$rest" ] ;;
-    *) return 1 ;;
-  esac
-}
 
 # Without its node directory the wrapper has no log: the board sees the
 # failure in the exit status, and the sysop the reason on standard error
