@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
+#include "doorkit/util.h"
 #include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/line/door32_line.h"
@@ -29,10 +31,13 @@
 #include "platform/host/machine/host_run.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/door32_sys.h"
+#include "platform/host/settings/plain/quoted_text.h"
+#include "platform/platform.h"
 
 namespace {
 
 constexpr int countLine = 16;
+constexpr size_t lineMaxChars = 255;  // what the door's text reader keeps of a line
 
 int problems = 0;
 bool noMilestone = false;  // the count was decided, and is no milestone
@@ -44,10 +49,6 @@ void Say(const std::string& line) {
 void Problem(const std::string& what) {
   ++problems;
   Say("problem: " + what);
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + Visible(text) + "\"";
 }
 
 // A drop file that the door reads, as found (its name, or its path when it
@@ -77,6 +78,11 @@ bool LookAt(const char* name, FileFacts& facts) {
     } else if (!NotAFileKind(path).empty()) {
       Say(std::string(name) + ": " + found + " is " + failure + ": the door does not read it");
       return false;
+    } else if (struct stat entry; lstat(path.c_str(), &entry) == 0) {
+      // There, but the door's open fails as this one did (EACCES, ELOOP).
+      Say(std::string(name) + ": " + SafeExcerpt(found) + ": " + failure +
+          ": the door cannot read it");
+      return false;
     } else {
       Say(std::string(name) + ": not found in any name case");
       return false;
@@ -89,6 +95,19 @@ bool LookAt(const char* name, FileFacts& facts) {
         " bytes: only its first " + std::to_string(dropFileMaxBytes) + " looked at");
   }
   return true;
+}
+
+// Line n of a drop file as the door's text reader reads it, however long the
+// lines before it; false when the file ends before it.
+bool DoorLine(const char* name, int n, std::string& line) {
+  DosTextFile file;
+  if (TextOpenRead(file, name) != dosOk) return false;
+  bool found = true;
+  for (int at = 1; at <= n && found; ++at) {
+    found = !TextEof(file) && TextReadLine(file, line, lineMaxChars) == dosOk;
+  }
+  TextClose(file);
+  return found;
 }
 
 // The sample DOOR.SYS of a caller on COM1 at a minor milestone, as
@@ -114,7 +133,7 @@ void SayNoDropFileYet() {
   Say("drop files: no DOOR.SYS here, as in a node directory between calls: the wrapper "
       "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
       "SFDoors.Dat from it");
-  Say("to try this node with a sample caller on COM1: ln -sf " + SampleDoorSysPath() +
+  Say("to try this node with a sample caller on COM1: ln -sf " + SafeExcerpt(SampleDoorSysPath()) +
       " . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, with LINE as the door entry "
       "gives it; the wrapper replaces the link at the next call");
 }
@@ -159,18 +178,18 @@ bool CheckLogOnCount(bool betweenCalls) {
                                 std::to_string(announcer.logOnCount) +
                                 " log-ons; line 16 is the caller's total log-ons";
   int32_t value = 0;
-  if (facts.lines.size() < countLine) {
+  std::string line;
+  if (!DoorLine("DOOR.SYS", countLine, line)) {
     Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
     Problem("DOOR.SYS has " + std::to_string(facts.lines.size()) + " lines, no line 16" +
             everyCall + ": set the board to write the whole DOOR.SYS (52 lines)");
   } else if (!TextToInteger(announcer.countText, value)) {
-    Say("log-on count: line 16 " + Quoted(facts.lines[countLine - 1]) +
-        " is no number: counts as " + std::to_string(announcer.logOnCount));
-    Problem("DOOR.SYS line 16 " + Quoted(facts.lines[countLine - 1]) + " is no number" + everyCall +
-            ", a number");
+    Say("log-on count: line 16 " + QuotedExcerpt(line) + " is no number: counts as " +
+        std::to_string(announcer.logOnCount));
+    Problem("DOOR.SYS line 16 " + QuotedExcerpt(line) + " is no number" + everyCall + ", a number");
   } else {
     Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
-        Quoted(facts.lines[countLine - 1]) + ", shown as " + Quoted(announcer.countText) + ")");
+        QuotedExcerpt(line) + ", shown as " + QuotedExcerpt(announcer.countText) + ")");
   }
   return true;
 }
@@ -186,7 +205,9 @@ void SayIntervalLine(int n, const FileFacts& facts, uint16_t fileLines, const st
   } else {
     const std::string& whole =
         facts.lines.size() >= static_cast<size_t>(n) ? facts.lines[n - 1] : held;
-    text += Quoted(whole);
+    // Shown as far as the door keeps it and one more character, so that
+    // what the cut leaves out can be seen.
+    text += QuotedExcerpt(whole, std::max(excerptMaxChars, held.size() + 1));
     if (whole.size() > held.size()) {
       text += ", cut at " + std::to_string(held.size()) + " characters,";
     }
@@ -236,18 +257,54 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
   throw FatalReport{code, message};
 }
 
+// Whether the fatal report's record would reach the error log, tried as the
+// door opens it, without writing: the log there opened for appending and
+// closed again; else the create, by whether its directory takes a new file.
+// dosOk, or the run-time error the door would end in.
+int ErrorLogStatus() {
+  const std::string& name = fatalErrorTexts.errorLogName;
+  std::string path = HostPathFor(name);
+  struct stat entry;
+  // A log the door's look does not find (a read-only one) is met by its
+  // create-new, and appended to after all.
+  if (FileExists(name) || stat(path.c_str(), &entry) == 0) {
+    DosHandle log = -1;
+    int status = DosOpenAppend(name, log);
+    if (status == dosOk) DosClose(log);
+    return status;
+  }
+  char target[4096];
+  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length > 0) path.assign(target, static_cast<size_t>(length));  // a link to make the log at
+  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  struct stat status;
+  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dosPathNotFound;
+  return access(dir.c_str(), W_OK | X_OK) == 0 ? dosOk : dosAccessDenied;
+}
+
+std::string FatalReportEnd() {
+  int status = ErrorLogStatus();
+  if (status == dosOk) return " (the door's fatal report, recorded in KELVOERR.LOG)";
+  std::string error = "Runtime error " + std::to_string(status) + ": " + DosErrorName(status) + ".";
+  return " (the door's fatal report; KELVOERR.LOG cannot be written: " +
+         std::string(DosErrorName(status)) + ", so the door ends with \"" + error +
+         "\" and exit status " + std::to_string(status) + ")";
+}
+
 // The minutes left as the kit takes them from SFDoors.Dat line 7, said with
 // its rule, so that 43 against the file's 45 is no surprise.
-std::string MinutesText(const FileFacts& facts) {
+std::string MinutesText() {
   std::string text = std::to_string(doorSession.minutesLeft) + " minutes left";
-  if (facts.lines.size() < 7) return text;
-  return text + " (line 7 " + Quoted(facts.lines[6]) +
+  std::string line;
+  if (!DoorLine("SFDoors.Dat", 7, line)) return text;
+  return text + " (line 7 " + QuotedExcerpt(line) +
          ": the door kit keeps 2 minutes back, gives 8 below 10, and at most 50)";
 }
 
 // InitDoor as the milestone call runs it; false when it would end in its
-// fatal report (and KELVOERR.LOG). A node between calls has no session to
-// look at, which the count's check said already.
+// fatal report (and KELVOERR.LOG, or the run-time error of a log that cannot
+// be written). A node between calls has no session to look at, which the
+// count's check said already.
 bool CheckSession(bool betweenCalls) {
   if (betweenCalls) return false;
   FileFacts facts;
@@ -258,8 +315,7 @@ bool CheckSession(bool betweenCalls) {
   } catch (const FatalReport& report) {
     SetFatalReportHook(nullptr);
     Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +
-            (report.message.empty() ? "" : ": " + report.message) +
-            " (the door's fatal report, recorded in KELVOERR.LOG)");
+            (report.message.empty() ? "" : ": " + report.message) + FatalReportEnd());
     if (report.code == fatalDropFileMissing) {
       Say("SFDoors.Dat: kelvo-sfdoors writes it from DOOR.SYS, as the wrapper does at each "
           "call: kelvo-sfdoors .");
@@ -269,14 +325,14 @@ bool CheckSession(bool betweenCalls) {
   SetFatalReportHook(nullptr);
   std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
                                             : "COM" + std::to_string(doorSession.comIndex + 1);
-  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " + MinutesText(facts));
+  Say("caller: " + QuotedExcerpt(doorSession.userName) + ", " + where + ", " + MinutesText());
   return true;
 }
 
 std::string Door32Text(const Door32Line& door32) {
   if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
-  return door32.file + " (line 1 " + Quoted(door32.kind) + ", line 2 " + Quoted(door32.handle) +
-         "): " + DescribeWiring(door32.wiring);
+  return SafeExcerpt(door32.file) + " (line 1 " + QuotedExcerpt(door32.kind) + ", line 2 " +
+         QuotedExcerpt(door32.handle) + "): " + DescribeWiring(door32.wiring);
 }
 
 // The DOOR32.SYS that a door32 port read, said as the other drop files are,
@@ -327,27 +383,26 @@ void CheckLine(bool sessionRead) {
 std::string HangupFileCannotBeMade(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) == 0) {
-    return access(path.c_str(), W_OK) == 0 ? "" : path + ": " + std::strerror(errno);
+    return access(path.c_str(), W_OK) == 0 ? "" : SafeExcerpt(path) + ": " + std::strerror(errno);
   }
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(dir.c_str(), &status) != 0) return "its directory " + dir + ": " + std::strerror(errno);
-  if (!S_ISDIR(status.st_mode)) return "its directory " + dir + ": not a directory";
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
-    return "its directory " + dir + ": " + std::strerror(errno);
-  }
+  std::string said = "its directory " + SafeExcerpt(dir) + ": ";
+  if (stat(dir.c_str(), &status) != 0) return said + std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return said + "not a directory";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return said + std::strerror(errno);
   return "";
 }
 
 void CheckHangupFile(bool keyboard) {
   const HostSettings& settings = ReadHostSettings();
   if (!settings.hangupFileGiven) return;
-  std::string setting = "KELVO_HANGUP_FILE=" + settings.hangupFile;
+  std::string setting = SettingText(settingHangupFile, settings.hangupFile);
   if (settings.hangupFile.empty()) {
     Problem(setting + ": " + std::string(emptySettingReason));
     return;
   }
-  Say("hang-up file: F9 creates " + settings.hangupFile);
+  Say("hang-up file: F9 creates " + SafeExcerpt(settings.hangupFile));
   if (std::string why = HangupFileCannotBeMade(settings.hangupFile); !why.empty()) {
     Problem(setting + ": F9 could not create it: " + why +
             ": make the directory, writable for the board's user, or name another file");
@@ -387,7 +442,7 @@ std::string CurrentDirectory() {
 
 int CheckNode() {
   HostStartInspection();
-  Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
+  Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
   // No drop file at all: the node as the wrapper leaves it between calls.
   bool betweenCalls = BetweenCalls();
   bool countRead = CheckLogOnCount(betweenCalls);

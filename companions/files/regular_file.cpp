@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/settings/plain/quoted_text.h"
+
 namespace {
 
 std::string KindOf(const struct stat& st) {
@@ -55,14 +57,12 @@ std::string NotAFileReason(const std::string& path) {
   std::string kind = NotAFileKind(path);
   if (!kind.empty()) return kind + ", not a file";
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return "";
-  int err = errno;
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return "";
   char target[4096];
   ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
   if (length < 0) return "";
-  std::string where(target, static_cast<size_t>(length));
-  return err == ENOENT ? "a link to a missing file (" + where + ")"
-                       : "a link that cannot be followed (" + where + "): " + std::strerror(err);
+  return "a link to a missing file (" +
+         SafeExcerpt(std::string_view(target, static_cast<size_t>(length))) + ")";
 }
 
 // O_NONBLOCK keeps the open of a pipe from waiting for a writer.
