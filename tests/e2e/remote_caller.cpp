@@ -263,7 +263,8 @@ bool RemoteSession::Start(const std::string& node, const Environment& environmen
     return false;
   }
   nodeDirectory = node;
-  kelvo = StartKelvo(node, environment, input, output[1], errorPipe[1]);
+  kelvo =
+      StartKelvo(node, environment, input, output[1], errorPipe[1], {}, stdinIsControllingTerminal);
   if (stdinFd < 0) close(input);
   if (stdoutFd < 0) {
     close(output[1]);
