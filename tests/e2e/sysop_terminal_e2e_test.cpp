@@ -51,7 +51,7 @@ TEST(SysOpTerminal, ShowsWhatADriverWouldNotObeyAsThePcShowsIt) {
   e2e::RemoveNodeDirectory(node);
 }
 
-enum LostConsole : uint8_t { pipeOnStdout, consoleFifo, sysopTerminal };
+enum LostConsole : uint8_t { pipeOnStdout, consoleFifo, sysopTerminal, namedTerminal };
 
 constexpr char prompt[] = "Any key to continue.";
 constexpr std::chrono::seconds endBound{10};
@@ -89,10 +89,15 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
   e2e::Environment environment;
   e2e::PtyPair keyboard, caller, terminal;
   int consoleFd = -1, stdoutFd = -1, stdFd = -1;
-  if (kind == sysopTerminal) {
+  if (kind == sysopTerminal || kind == namedTerminal) {
     terminal = e2e::OpenPty();
-    stdFd = terminal.slave;
     consoleFd = terminal.master;
+  }
+  if (kind == sysopTerminal) {
+    stdFd = terminal.slave;
+  } else if (kind == namedTerminal) {
+    environment.push_back({"KELVO_CONSOLE", terminal.slavePath});
+    environment.push_back({"KELVO_KEYBOARD", terminal.slavePath});
   } else {
     keyboard = e2e::OpenPty();
     environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
@@ -143,7 +148,14 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
       << session.errors;
   EXPECT_EQ(session.caller.find("call goes on"), std::string::npos)
       << "nothing on the caller's line";
-  for (int fd : {keyboard.master, keyboard.slave, caller.slave}) {
+  // The reason is the console's own: a terminal hangs up, a pipe breaks.
+  if (kind != sysopTerminal) {
+    std::string reason = kind == namedTerminal ? "Input/output error" : "Broken pipe";
+    EXPECT_NE(session.errors.find(": " + reason + ": the local console is gone"), std::string::npos)
+        << session.errors;
+  }
+  int namedSlave = kind == namedTerminal ? terminal.slave : -1;  // the other is closed
+  for (int fd : {keyboard.master, keyboard.slave, caller.slave, namedSlave}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -191,9 +203,11 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
       {"local, the pipe on standard output", pipeOnStdout, false},
       {"local, the FIFO", consoleFifo, false},
       {"local, the terminal on standard I/O", sysopTerminal, false},
+      {"local, the terminal the console and keyboard settings name", namedTerminal, false},
       {"remote, the pipe on standard output", pipeOnStdout, true},
       {"remote, the FIFO", consoleFifo, true},
       {"remote, the terminal on standard I/O", sysopTerminal, true},
+      {"remote, the terminal the console and keyboard settings name", namedTerminal, true},
       {"remote, the FIFO, then the board's SIGHUP", consoleFifo, true, true},
   };
   for (const Case& c : cases) {
