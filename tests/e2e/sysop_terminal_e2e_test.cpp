@@ -193,6 +193,48 @@ void TmuxPaneKilled(const std::string& node) {
   close(watch);
 }
 
+// A console whose reader is gone before the screen is drawn: the door's own
+// write meets the broken pipe, not its wait, and that is the same loss, no
+// disk fault (run-time error 101).
+TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    std::string node =
+        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    e2e::PtyPair keyboard = e2e::OpenPty(), caller;
+    e2e::Environment environment = {{"KELVO_KEYBOARD", keyboard.slavePath}};
+    if (remote) {
+      caller = e2e::OpenPty();
+      environment.push_back({"KELVO_COM1", caller.slavePath});
+    }
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment, -1, ends[1]));
+    close(ends[1]);
+    if (remote) {
+      session.WatchCaller(caller.master);
+      ASSERT_TRUE(session.WaitForCaller(prompt)) << testing::PrintToString(session.caller);
+      EXPECT_TRUE(session.WaitUntil(
+          [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
+          << session.errors;
+      session.CallerSends("x");
+    }
+    e2e::ProcessEnd end = session.WaitForEnd(endBound);
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, 0) << session.errors;
+    EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
+    EXPECT_EQ(
+        LinesHolding(session.errors, "standard output: Broken pipe: the local console is gone"), 1)
+        << session.errors;
+    for (int fd : {keyboard.master, keyboard.slave, caller.slave}) {
+      if (fd >= 0) close(fd);
+    }
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
   struct Case {
     const char* what;
