@@ -235,6 +235,49 @@ TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
   }
 }
 
+// The keyboard's terminal hung up while the console (a FIFO) is still read:
+// the same loss, said as the keyboard's.
+TEST(SysOpTerminal, KeyboardTerminalGoneAloneIsTheSameLoss) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    std::string node =
+        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    e2e::PtyPair keyboard = e2e::OpenPty(), caller;
+    std::string fifo = node + "/console.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int consoleFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    e2e::Environment environment = {{"KELVO_KEYBOARD", keyboard.slavePath},
+                                    {"KELVO_CONSOLE", fifo}};
+    if (remote) {
+      caller = e2e::OpenPty();
+      environment.push_back({"KELVO_COM1", caller.slavePath});
+    }
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchConsole(consoleFd);
+    if (remote) session.WatchCaller(caller.master);
+    ASSERT_TRUE(session.WaitForConsole(prompt)) << testing::PrintToString(session.console);
+    close(keyboard.master);
+    close(keyboard.slave);
+    if (remote) {
+      EXPECT_TRUE(session.WaitUntil(
+          [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
+          << session.errors;
+      session.CallerSends("x");
+    }
+    e2e::ProcessEnd end = session.WaitForEnd(endBound);
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, 0) << session.errors;
+    EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
+    EXPECT_EQ(LinesHolding(session.errors, "KELVO_KEYBOARD=" + keyboard.slavePath +
+                                               ": the SysOp's terminal hung up"),
+              1)
+        << session.errors;
+    if (caller.slave >= 0) close(caller.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
   struct Case {
     const char* what;
