@@ -193,6 +193,23 @@ void TmuxPaneKilled(const std::string& node) {
   close(watch);
 }
 
+// After the SysOp's side is lost: a call goes on to the caller's key, a
+// local session ends; either way in order (exit 0, no run-time error), with
+// one note that holds noted.
+void ExpectTheLossTaken(e2e::RemoteSession& session, bool remote, const std::string& noted) {
+  if (remote) {
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
+        << session.errors;
+    session.CallerSends("x");
+  }
+  e2e::ProcessEnd end = session.WaitForEnd(endBound);
+  EXPECT_FALSE(end.killed);
+  EXPECT_EQ(end.exitCode, 0) << session.errors;
+  EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
+  EXPECT_EQ(LinesHolding(session.errors, noted), 1) << session.errors;
+}
+
 // A console whose reader is gone before the screen is drawn: the door's own
 // write meets the broken pipe, not its wait, and that is the same loss, no
 // disk fault (run-time error 101).
@@ -216,18 +233,8 @@ TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
     if (remote) {
       session.WatchCaller(caller.master);
       ASSERT_TRUE(session.WaitForCaller(prompt)) << testing::PrintToString(session.caller);
-      EXPECT_TRUE(session.WaitUntil(
-          [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
-          << session.errors;
-      session.CallerSends("x");
     }
-    e2e::ProcessEnd end = session.WaitForEnd(endBound);
-    EXPECT_FALSE(end.killed);
-    EXPECT_EQ(end.exitCode, 0) << session.errors;
-    EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
-    EXPECT_EQ(
-        LinesHolding(session.errors, "standard output: Broken pipe: the local console is gone"), 1)
-        << session.errors;
+    ExpectTheLossTaken(session, remote, "standard output: Broken pipe: the local console is gone");
     for (int fd : {keyboard.master, keyboard.slave, caller.slave}) {
       if (fd >= 0) close(fd);
     }
@@ -259,20 +266,8 @@ TEST(SysOpTerminal, KeyboardTerminalGoneAloneIsTheSameLoss) {
     ASSERT_TRUE(session.WaitForConsole(prompt)) << testing::PrintToString(session.console);
     close(keyboard.master);
     close(keyboard.slave);
-    if (remote) {
-      EXPECT_TRUE(session.WaitUntil(
-          [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
-          << session.errors;
-      session.CallerSends("x");
-    }
-    e2e::ProcessEnd end = session.WaitForEnd(endBound);
-    EXPECT_FALSE(end.killed);
-    EXPECT_EQ(end.exitCode, 0) << session.errors;
-    EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
-    EXPECT_EQ(LinesHolding(session.errors, "KELVO_KEYBOARD=" + keyboard.slavePath +
-                                               ": the SysOp's terminal hung up"),
-              1)
-        << session.errors;
+    ExpectTheLossTaken(session, remote,
+                       "KELVO_KEYBOARD=" + keyboard.slavePath + ": the SysOp's terminal hung up");
     if (caller.slave >= 0) close(caller.slave);
     e2e::RemoveNodeDirectory(node);
   }
