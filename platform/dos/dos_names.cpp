@@ -6,7 +6,11 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,139 @@ bool IsWantedKind(const std::string& path, bool lastComponent) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   return lastComponent ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
+}
+
+// What an entry of a listing is; a link or an entry whose kind the file
+// system did not give is looked at (once) when a name matches it.
+enum EntryKind : char { kindUnknown = 'u', kindFile = 'f', kindDirectory = 'd', kindOther = 'o' };
+
+// One directory's entries from one pass over it, kept for every later name
+// looked up in it while the directory is unchanged. Boards keep many nodes'
+// files in one folder, and a door looks up several names at each start: a
+// pass over a large directory costs far more than the rest of the call.
+struct Listing {
+  std::string dir;  // as the lookups name it
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified = {};
+  std::string entries;           // for each entry: its kind, its name, a NUL
+  std::vector<uint32_t> starts;  // where each entry begins in entries
+  std::vector<uint32_t> hashes;  // each name's hash regardless of case
+};
+
+// Made at the first lookup that needs it: a no-milestone call with its files
+// as written never makes it, and nothing is set up before main.
+Listing* listing = nullptr;
+int directoryPasses = 0;
+
+char FoldCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// strcasecmp's folding (ASCII letters only), so that equal hashes are the
+// only candidates strcasecmp can find equal.
+uint32_t FoldedHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(FoldCase(*name))) * 16777619u;
+  return hash;
+}
+
+EntryKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return kindFile;
+    case DT_DIR:
+      return kindDirectory;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      return kindUnknown;
+    default:
+      return kindOther;
+  }
+}
+
+bool SameDirectory(const struct stat& st, const Listing& kept) {
+  return st.st_dev == kept.device && st.st_ino == kept.inode &&
+         st.st_mtim.tv_sec == kept.modified.tv_sec && st.st_mtim.tv_nsec == kept.modified.tv_nsec;
+}
+
+// A file system may keep a directory's time to two seconds (FAT; ext3 and
+// many network file systems to one).
+constexpr time_t timeGrainSeconds = 2;
+
+// Reads the directory open as fd into kept. A directory's modification time
+// changes with every entry made, removed or renamed in it, so it tells later
+// lookups whether the listing still holds, except for a change that falls in
+// the same grain of time as the one the listing saw: a listing of a
+// directory changed in the last two seconds is not kept (no directory has
+// the time it is kept with).
+bool ReadListing(int fd, const std::string& dir, Listing& kept) {
+  constexpr timespec never = {-1, -1};
+  kept.modified = never;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  ++directoryPasses;
+  kept.dir = dir;
+  kept.device = st.st_dev;
+  kept.inode = st.st_ino;
+  kept.modified = st.st_mtim;
+  kept.entries.clear();
+  kept.starts.clear();
+  kept.hashes.clear();
+  // A directory's size bounds its entries' names (ext4 keeps each in at
+  // least 12 bytes with its name, tmpfs counts 20 bytes an entry): room made
+  // once is not copied as it grows, and what stays unused is never touched.
+  size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 16u << 20);
+  kept.entries.reserve(size);
+  kept.starts.reserve(size / 12);
+  kept.hashes.reserve(size / 12);
+  // Large reads: a shared folder of thousands of nodes' files is read in a
+  // few calls, and a node directory in one.
+  alignas(dirent64) char block[32768];
+  for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
+      at += entry->d_reclen;
+      kept.starts.push_back(static_cast<uint32_t>(kept.entries.size()));
+      kept.hashes.push_back(FoldedHash(entry->d_name));
+      kept.entries += KindOf(entry->d_type);
+      kept.entries.append(entry->d_name, strlen(entry->d_name) + 1);
+    }
+  }
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec <= timeGrainSeconds) kept.modified = never;
+  return true;
+}
+
+// The listing of dir: the one kept when the directory is the same and
+// unchanged since, else a new pass over it; nullptr when dir cannot be read.
+Listing* ListingOf(const std::string& dir) {
+  const char* path = dir.empty() ? "." : dir.c_str();
+  if (listing != nullptr && listing->dir == dir) {
+    struct stat st;
+    if (stat(path, &st) == 0 && SameDirectory(st, *listing)) return listing;
+  }
+  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (listing == nullptr) listing = new Listing;
+  bool read = ReadListing(fd, dir, *listing);
+  close(fd);
+  return read ? listing : nullptr;
+}
+
+// The kind of the entry at start, looked at once if the listing did not say.
+EntryKind Resolve(Listing& kept, uint32_t start) {
+  char& kind = kept.entries[start];
+  if (kind == kindUnknown) {
+    struct stat st;
+    std::string path = Join(kept.dir, &kept.entries[start + 1]);
+    kind = stat(path.c_str(), &st) != 0 ? kindOther
+           : S_ISREG(st.st_mode)        ? kindFile
+           : S_ISDIR(st.st_mode)        ? kindDirectory
+                                        : kindOther;
+  }
+  return static_cast<EntryKind>(kind);
 }
 
 // Keeps name in found when it comes before what found holds in byte order.
@@ -45,26 +182,18 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
   if (component == "." || component == "..") return component;
   std::string asWritten = Join(dir, component);
   if (asWritten != missing && IsWantedKind(asWritten, lastComponent)) return component;
-  // Read in blocks on the stack: opendir's buffer is larger than a node
-  // directory, and the door looks for a missing name on every call.
   found = false;
-  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return component;
+  Listing* kept = ListingOf(dir);
+  if (kept == nullptr) return component;
+  EntryKind wantedKind = lastComponent ? kindFile : kindDirectory;
+  uint32_t hash = FoldedHash(component.c_str());
   std::string wanted, other;
-  alignas(dirent64) char block[4096];
-  for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
-      at += entry->d_reclen;
-      if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
-      if (IsWantedKind(Join(dir, entry->d_name), lastComponent)) {
-        KeepFirst(wanted, entry->d_name);
-      } else {
-        KeepFirst(other, entry->d_name);
-      }
-    }
+  for (size_t i = 0; i < kept->hashes.size(); ++i) {
+    if (kept->hashes[i] != hash) continue;
+    const char* name = &kept->entries[kept->starts[i] + 1];
+    if (strcasecmp(name, component.c_str()) != 0) continue;
+    KeepFirst(Resolve(*kept, kept->starts[i]) == wantedKind ? wanted : other, name);
   }
-  close(fd);
   found = !wanted.empty() || !other.empty();
   if (!wanted.empty()) return wanted;
   return other.empty() ? component : other;
@@ -96,4 +225,8 @@ std::string HostPathFor(std::string_view dosName, std::string_view missing) {
 
 std::string HostFileIn(const std::string& dir, const std::string& name, bool& found) {
   return Join(dir, MatchComponent(dir, name, true, {}, found));
+}
+
+int HostDirectoryPasses() {
+  return directoryPasses;
 }

@@ -86,7 +86,7 @@ void HostConsoleStart(int fd, bool utf8, bool stderrIsLine) {
 
 void HostConsoleOpened(int fd, bool utf8) {
   console.fd = fd;
-  console.terminal = isatty(fd) == 1;
+  console.terminal = fd >= 0 && isatty(fd) == 1;
   bool screen = utf8 || console.terminal;
   console.translation = ConsoleTranslation{};
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
