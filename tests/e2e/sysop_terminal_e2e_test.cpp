@@ -148,10 +148,16 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
       << session.errors;
   EXPECT_EQ(session.caller.find("call goes on"), std::string::npos)
       << "nothing on the caller's line";
-  // The reason is the console's own: a terminal hangs up, a pipe breaks.
-  if (kind != sysopTerminal) {
-    std::string reason = kind == namedTerminal ? "Input/output error" : "Broken pipe";
-    EXPECT_NE(session.errors.find(": " + reason + ": the local console is gone"), std::string::npos)
+  // The reason is the console's own: a pipe breaks, a terminal hangs up (its
+  // keyboard's read may see that first, and the note is then the keyboard's).
+  if (kind == namedTerminal) {
+    EXPECT_EQ(session.errors.find("Broken pipe"), std::string::npos) << session.errors;
+    EXPECT_TRUE(session.errors.find(": Input/output error: the local console is gone") !=
+                    std::string::npos ||
+                session.errors.find(": the SysOp's terminal hung up") != std::string::npos)
+        << session.errors;
+  } else if (kind != sysopTerminal) {
+    EXPECT_NE(session.errors.find(": Broken pipe: the local console is gone"), std::string::npos)
         << session.errors;
   }
   int namedSlave = kind == namedTerminal ? terminal.slave : -1;  // the other is closed
