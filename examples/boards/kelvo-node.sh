@@ -21,10 +21,11 @@
 # DOOR.SYS is linked, not copied, so its password stays in the board's file
 # alone. kelvo and kelvo-sfdoors are taken from PATH. Messages go to the log,
 # never to the caller; a drop file that cannot be used sends the caller back
-# to the board at once. A NODE-DIR that is DROP's own directory is refused
-# with exit status 2 and a message on standard error, nothing written; one
-# that is missing or not writable ends the wrapper with exit status 1, said
-# on standard error unless that is the caller's line.
+# to the board at once. A NODE-DIR that is DROP's own directory (DROP followed
+# through its links) is refused with exit status 2 and a message on standard
+# error, nothing written; one that is missing or not writable ends the
+# wrapper with exit status 1, said on standard error unless that is the
+# caller's line.
 set -u
 if [ $# -lt 3 ]; then
   echo "usage: kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]" >&2
