@@ -1,12 +1,11 @@
 // DOS names on a Linux file system.
 #include "platform/dos/dos_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/dos/file_system.h"
 
 namespace {
 
@@ -45,26 +44,24 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
   if (component == "." || component == "..") return component;
   std::string asWritten = Join(dir, component);
   if (asWritten != missing && IsWantedKind(asWritten, lastComponent)) return component;
-  // Read in blocks on the stack: opendir's buffer is larger than a node
-  // directory, and the door looks for a missing name on every call.
   found = false;
-  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return component;
-  std::string wanted, other;
-  alignas(dirent64) char block[4096];
-  for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
-      at += entry->d_reclen;
-      if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
-      if (IsWantedKind(Join(dir, entry->d_name), lastComponent)) {
-        KeepFirst(wanted, entry->d_name);
-      } else {
-        KeepFirst(other, entry->d_name);
-      }
-    }
-  }
-  close(fd);
+  struct Variants {
+    const std::string& dir;
+    const std::string& component;
+    bool lastComponent;
+    std::string wanted, other;
+  } variants{dir, component, lastComponent, {}, {}};
+  ForEachEntryName(
+      dir,
+      [](const char* name, void* context) {
+        Variants& seen = *static_cast<Variants*>(context);
+        if (strcasecmp(name, seen.component.c_str()) != 0) return;
+        KeepFirst(IsWantedKind(Join(seen.dir, name), seen.lastComponent) ? seen.wanted : seen.other,
+                  name);
+      },
+      &variants);
+  const std::string& wanted = variants.wanted;
+  const std::string& other = variants.other;
   found = !wanted.empty() || !other.empty();
   if (!wanted.empty()) return wanted;
   return other.empty() ? component : other;

@@ -1,0 +1,118 @@
+// Finding and reading DOOR32.SYS, and asking Windows what its handle is;
+// what the file means is decided in the Linux host's plain/ reader, which
+// both systems share.
+#include "platform/win/line/win_door32.h"
+
+#include <windows.h>
+
+#include "platform/dos/dos_names.h"
+#include "platform/host/settings/plain/door32_sys.h"
+#include "platform/host/settings/plain/machine_settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr DWORD door32SysMaxBytes = 64 * 1024;  // eleven short lines; more is not DOOR32.SYS
+
+WinDoor32 door32Lines[comPortCount];
+bool door32Read[comPortCount] = {};
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string Absolute(const std::string& path) {
+  char full[MAX_PATH];
+  DWORD length = GetFullPathNameA(path.empty() ? "." : path.c_str(), MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
+}
+
+// Only a file on a disk holds a drop file's bytes: a pipe would hold the
+// read, and a device's bytes need not end.
+bool ReadSmallFile(const std::string& path, std::string& text, std::string& failure) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    failure = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  char buffer[4096];
+  DWORD got = 0;
+  while (disk && text.size() < door32SysMaxBytes &&
+         ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    text.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (!disk) failure = "not a regular file";
+  return disk;
+}
+
+// The handle as this process sees it: a socket when Winsock can describe it
+// for a duplicate, else open when it is any handle of this process.
+Door32Handle LookAt(int number, WSAPROTOCOL_INFOW& info) {
+  Door32Handle handle;
+  if (number < 0) return handle;
+  SOCKET socket = static_cast<SOCKET>(number);
+  handle.socket = WSADuplicateSocketW(socket, GetCurrentProcessId(), &info) == 0;
+  DWORD flags = 0;
+  handle.open =
+      handle.socket ||
+      GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<intptr_t>(number)), &flags);
+  return handle;
+}
+
+void Resolve(WinDoor32& line, const LineWiring& setting) {
+  bool directory = setting.path.empty() || IsDirectory(setting.path);
+  bool found = true;
+  std::string path = directory ? HostFileIn(setting.path, door32SysName, found) : setting.path;
+  line.file = Absolute(directory && !found ? setting.path : path);
+  if (!found) {
+    line.reason = "no " + std::string(door32SysName) + " in " + line.file;
+    line.dosCode = dosFileNotFound;
+    return;
+  }
+  std::string bytes, failure;
+  if (!ReadSmallFile(path, bytes, failure)) {
+    line.reason = line.file + ": " + failure;
+    line.dosCode = dosAccessDenied;
+    return;
+  }
+  Door32Sys file = ReadDoor32Text(bytes);
+  WSAPROTOCOL_INFOW info;
+  Door32Handle handle = LookAt(Door32HandleNumber(file), info);
+  LineWiring wiring;
+  Door32Problem problem;
+  if (!Door32Wiring(file, handle, setting.telnet, wiring, problem)) {
+    line.reason = line.file + " " + Door32ProblemText(problem);
+    line.dosCode = problem.line == 1 ? dosPathNotFound : dosInvalidHandle;
+    return;
+  }
+  if (wiring.kind != lineFd || !handle.socket) {
+    line.reason = line.file + " line 1: " + file.kindText +
+                  " the Windows build takes only a socket (kind 2) from DOOR32.SYS so far";
+    line.dosCode = dosAccessDenied;
+    return;
+  }
+  line.socket = WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0,
+                           WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  if (line.socket == INVALID_SOCKET) {
+    line.reason = line.file + " line 2: " + file.handleText +
+                  " cannot be taken over (Winsock error " + std::to_string(WSAGetLastError()) + ")";
+    line.dosCode = dosInvalidHandle;
+    return;
+  }
+  line.named = true;
+}
+
+}  // namespace
+
+const WinDoor32& WinDoor32For(int comIndex, const LineWiring& setting) {
+  WinDoor32& line = door32Lines[comIndex];
+  if (!door32Read[comIndex]) {
+    door32Read[comIndex] = true;
+    Resolve(line, setting);
+  }
+  return line;
+}

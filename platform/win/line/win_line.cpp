@@ -1,0 +1,320 @@
+// A Windows line as the far side of an emulated 8250, as on the Linux host:
+// what the UART's THR takes waits in the transmit queue and leaves in large
+// writes; what arrives waits in a small receive buffer and enters RBR one
+// byte at a time; the carrier is the caller still being there. The socket
+// is non-blocking under WSAEventSelect, whose event the waits sleep on.
+#include "platform/win/line/win_line.h"
+
+#include <winsock2.h>
+
+#include "platform/chips/uart_8250.h"
+#include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/line/plain/line_codec.h"
+#include "platform/host/line/plain/modem_control.h"
+#include "platform/host/line/plain/tx_queue.h"
+#include "platform/machine.h"
+#include "platform/pc/board.h"
+#include "platform/win/clock/win_clock.h"
+#include "platform/win/console/win_console.h"
+#include "platform/win/line/win_door32.h"
+#include "platform/win/settings/win_settings.h"
+
+namespace {
+
+constexpr size_t rxBufferBytes = 512;
+// How long an end waits for a line that has stopped taking data before it
+// leaves the rest unsent.
+constexpr DWORD endWaitMs = 1000;
+constexpr long watchedEvents = FD_READ | FD_WRITE | FD_CLOSE;
+
+struct WinLine {
+  int comIndex = 0;
+  bool connected = false;
+  bool gone = false;         // the caller left: no carrier from now on
+  bool hungUp = false;       // DTR dropped: the board is asked to hang up
+  bool closeSeen = false;    // FD_CLOSE came; what was sent before it is still to read
+  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
+  SOCKET socket = INVALID_SOCKET;
+  WSAEVENT event = WSA_INVALID_EVENT;
+  ModemControl modem;
+  LineCodec codec;
+  TxQueue tx;
+  uint8_t rx[rxBufferBytes];
+  size_t rxStart = 0, rxEnd = 0;
+};
+
+WinLine lines[comPortCount];
+bool winsockStarted = false;
+bool linesEnded = false;
+bool anyConnected = false;
+uint64_t lastLookMs = ~0ull;
+
+bool Usable(const WinLine& line) {
+  return line.connected && !line.gone && !line.hungUp;
+}
+
+void LineGone(WinLine& line) {
+  if (line.gone) return;
+  line.gone = true;
+  TxQueueClear(line.tx);
+  line.rxStart = line.rxEnd = 0;
+  IdleNews(idleWatch);
+}
+
+// ---------------------------------------------------------------- opening
+
+[[noreturn]] void FailOpen(const WinLine& line, const std::string& reason, int dosCode) {
+  WinReportSettingFailure(ComSettingText(WinSettings(), line.comIndex) + ": " + reason);
+  RunTimeError(dosCode);
+}
+
+// F9's request to the board: a regular file, created when missing.
+void CreateHangupFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool disk = file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!disk) MachineReportError(SettingText(settingHangupFile, path) + ": not a regular file");
+}
+
+void ConnectLine(WinLine& line) {
+  if (line.connected) return;
+  WinConsoleOpenWhenUsed();
+  const LineWiring& wiring = WinSettings().comWiring[line.comIndex];
+  if (wiring.kind == lineInvalid) FailOpen(line, wiring.reason, dosPathNotFound);
+  if (wiring.kind != lineDoor32) {
+    FailOpen(line, "the Windows build takes its caller from DOOR32.SYS only so far (door32)",
+             dosPathNotFound);
+  }
+  const WinDoor32& door32 = WinDoor32For(line.comIndex, wiring);
+  if (!door32.named) FailOpen(line, door32.reason, door32.dosCode);
+  line.socket = door32.socket;
+  line.event = WSACreateEvent();
+  if (line.event == WSA_INVALID_EVENT ||
+      WSAEventSelect(line.socket, line.event, watchedEvents) != 0) {
+    FailOpen(line,
+             "the socket takes no event (Winsock error " + std::to_string(WSAGetLastError()) + ")",
+             dosAccessDenied);
+  }
+  StartLineCodec(line.codec, wiring);
+  line.connected = true;
+  anyConnected = true;
+  IdleNews(idleWatch);
+}
+
+// ---------------------------------------------------------------- moving bytes
+
+// Writes the queue as far as the line takes it now.
+void WriteQueued(WinLine& line) {
+  bool moved = false;
+  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+    int put = send(line.socket, reinterpret_cast<const char*>(TxQueueFront(line.tx)),
+                   static_cast<int>(TxQueueLength(line.tx)), 0);
+    if (put > 0) {
+      TxQueueDrop(line.tx, static_cast<size_t>(put));
+      moved = true;
+    } else if (put == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+      break;  // FD_WRITE comes when it takes more
+    } else {
+      LineGone(line);
+    }
+  }
+  if (moved) IdleNews(idleWatch);
+}
+
+// Takes the event's news: FD_CLOSE is kept until what came before it is read.
+void TakeNetworkEvents(WinLine& line) {
+  WSANETWORKEVENTS news;
+  if (WSAEnumNetworkEvents(line.socket, line.event, &news) == 0 &&
+      (news.lNetworkEvents & FD_CLOSE) != 0) {
+    line.closeSeen = true;
+  }
+}
+
+// Writes the queue, waiting while the line keeps taking it within waitMs.
+void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
+  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+    WriteQueued(line);
+    if (!Usable(line) || TxQueueLength(line.tx) == 0 || line.closeSeen) return;
+    if (WaitForSingleObject(line.event, waitMs) != WAIT_OBJECT_0) return;
+    TakeNetworkEvents(line);
+  }
+}
+
+// Room for what the next read may yield: an FFh held back from the read
+// before may come out beside the byte after it.
+size_t ReadRoom(const WinLine& line) {
+  size_t room = rxBufferBytes - line.rxEnd;
+  return room > 0 ? room - 1 : 0;
+}
+
+void TakeArrived(WinLine& line, const uint8_t* bytes, size_t count) {
+  bool wasTelnet = line.codec.filter.telnet;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t data[2];
+    int yielded = LineReceiveByte(line.codec, bytes[i], data);
+    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
+  }
+  if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
+  IdleNews(idleWatch);
+}
+
+void PumpLine(WinLine& line) {
+  if (!Usable(line)) return;
+  TakeNetworkEvents(line);
+  if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
+  size_t room = ReadRoom(line);
+  if (room == 0) return;
+  uint8_t bytes[rxBufferBytes];
+  int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
+  if (got > 0) {
+    TakeArrived(line, bytes, static_cast<size_t>(got));
+  } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
+    LineGone(line);  // the end of the stream, or a reset
+  }
+}
+
+// ---------------------------------------------------------------- the modem
+
+// DTR held down: the board owns its caller's socket, so it stays open, and
+// the board is asked to hang up through the hang-up file.
+void SetModemControl(WinLine& line, uint8_t mcr) {
+  if (!line.connected) return;
+  ModemControlChange change = ModemControlWritten(line.modem, mcr);
+  if (!change.setLines || !change.dtrDropped || !Usable(line)) return;
+  WriteQueuedWithin(line, endWaitMs);
+  const std::string& hangupFile = WinSettings().hangupFile;
+  if (!hangupFile.empty()) CreateHangupFile(hangupFile);
+  line.hungUp = true;
+  IdleNews(idleWatch);
+}
+
+// ---------------------------------------------------------------- the UART's view
+
+bool TransmitterEmpty(WinLine& line) {
+  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
+  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
+  WriteQueued(line);
+  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
+}
+
+void QueueByte(WinLine& line, uint8_t byte) {
+  IdleNews(idleWatch);
+  if (!Usable(line)) return;
+  uint8_t encoded[lineSentBytesMax];
+  size_t count = LineSendByte(line.codec, byte, encoded);
+  if (!TxQueuePut(line.tx, encoded, count)) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
+  }
+  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
+}
+
+int TakeReceived(WinLine& line) {
+  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
+  IdleNews(idleWatch);
+  return line.rx[line.rxStart++];
+}
+
+class WinSerialLine : public pc::SerialLine {
+ public:
+  explicit WinSerialLine(WinLine& line) : line_(line) {}
+  void Connect() override { ConnectLine(line_); }
+  int ReceiveByte() override { return TakeReceived(line_); }
+  bool CanTransmit() override { return TransmitterEmpty(line_); }
+  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
+  bool CarrierDetect() override { return Usable(line_); }
+  bool ClearToSend() override { return true; }
+  void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
+
+ private:
+  WinLine& line_;
+};
+
+WinSerialLine comLines[comPortCount] = {WinSerialLine(lines[0]), WinSerialLine(lines[1]),
+                                        WinSerialLine(lines[2]), WinSerialLine(lines[3])};
+
+// The socket goes back to the board blocking, as it came: under wine the
+// door's duplicate shares the board's non-blocking flag.
+void EndLine(WinLine& line) {
+  if (!line.connected) return;
+  WriteQueuedWithin(line, endWaitMs);
+  WSAEventSelect(line.socket, nullptr, 0);
+  u_long blocking = 0;
+  ioctlsocket(line.socket, FIONBIO, &blocking);
+  closesocket(line.socket);
+  line.socket = INVALID_SOCKET;
+}
+
+}  // namespace
+
+void WinLinesStart() {
+  WSADATA data;
+  winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  const HostSettings& settings = WinSettings();
+  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
+    WinReportSettingFailure(SettingText(settingHangupFile, "") + ": " + emptySettingReason);
+    MachineExit(dosPathNotFound);
+  }
+  for (int com = 0; com < comPortCount; ++com) {
+    lines[com].comIndex = com;
+    pc::AttachLine(com, &comLines[com]);
+  }
+}
+
+// Looked at once a millisecond at most, as on Linux: a look on every
+// platform operation would cost a system call per byte of a screen.
+void WinLinesPoll() {
+  if (!anyConnected) return;
+  uint64_t nowMs = WinSteadyMilliseconds();
+  if (nowMs == lastLookMs) return;
+  lastLookMs = nowMs;
+  for (WinLine& line : lines) PumpLine(line);
+}
+
+void WinLinesWaited(bool lineReady) {
+  lastLookMs = WinSteadyMilliseconds();
+  if (!lineReady) return;
+  for (WinLine& line : lines) PumpLine(line);
+}
+
+void WinLinesFlush() {
+  for (WinLine& line : lines) WriteQueued(line);
+}
+
+int WinLinesWaitHandles(void** handles, int max) {
+  int count = 0;
+  for (const WinLine& line : lines) {
+    if (Usable(line) && count < max) handles[count++] = line.event;
+  }
+  return count;
+}
+
+bool WinLinesNeedLook() {
+  for (const WinLine& line : lines) {
+    if (Usable(line) && line.closeSeen && ReadRoom(line) > 0) return true;
+  }
+  return false;
+}
+
+void WinLinesNoteTelnet() {
+  const HostSettings& settings = WinSettings();
+  for (WinLine& line : lines) {
+    if (!line.telnetFound) continue;
+    line.telnetFound = false;  // said once, whatever end comes after this one
+    const LineWiring& wiring = settings.comWiring[line.comIndex];
+    WinConsoleOpenWhenUsed();
+    WinConsoleNote(ComSettingText(settings, line.comIndex) +
+                   ": the caller's line is a telnet connection; " +
+                   SettingText(static_cast<SettingIndex>(settingCom1 + line.comIndex),
+                               TelnetMarkedText(settings.comText[line.comIndex], wiring)) +
+                   " says so from the start");
+  }
+}
+
+void WinLinesEnd() {
+  if (linesEnded) return;
+  linesEnded = true;
+  for (WinLine& line : lines) EndLine(line);
+  if (winsockStarted) WSACleanup();
+}

@@ -1,0 +1,22 @@
+// The settings are the Linux host's, read the same way: the plain record
+// from the variables' values, so a node's settings mean the same on both.
+#include "platform/win/settings/win_settings.h"
+
+#include <stdlib.h>
+
+#include "platform/machine.h"
+#include "platform/win/console/win_console.h"
+
+const HostSettings& WinSettings() {
+  static const HostSettings settings = [] {
+    const char* values[settingCount];
+    for (int i = 0; i < settingCount; ++i) values[i] = getenv(settingNameTable[i]);
+    return SettingsFromValues(values);
+  }();
+  return settings;
+}
+
+void WinReportSettingFailure(const std::string& text) {
+  if (!WinConsoleIsStandardError()) WinConsoleNote(text);
+  MachineReportError(text);
+}
