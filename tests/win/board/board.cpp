@@ -3,10 +3,10 @@
 // through DOOR32.SYS as Windows boards do (kind 2, the handle inheritable,
 // its number on line 2), waits for the door and takes the caller back.
 //
-//   kelvo-test-board DOOR NODE PORT-FILE CONSOLE ERRORS pass|withhold
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold
 //
-// The port listened on goes to PORT-FILE (written whole, then renamed into
-// place) for the test's caller to connect to. The door runs in NODE with
+// The port listened on goes to standard output, on a line of its own, for
+// the test's caller to connect to. The door runs in NODE with
 // its standard output in CONSOLE and its standard error in ERRORS; withhold
 // names the socket on line 2 but does not let the door inherit it. After
 // the door the board sends "board\r\n" on its own copy of the socket. Its
@@ -55,12 +55,11 @@ SOCKET AcceptCaller(SOCKET listener) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fputs("usage: kelvo-test-board DOOR NODE PORT-FILE CONSOLE ERRORS pass|withhold\n",
-               stderr);
+  if (argc != 6) {
+    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold\n", stderr);
     return 200;
   }
-  bool pass = std::string(argv[6]) == "pass";
+  bool pass = std::string(argv[5]) == "pass";
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -72,9 +71,8 @@ int main(int argc, char** argv) {
       listen(listener, 1) != 0 || getsockname(listener, (sockaddr*)&address, &length) != 0) {
     return Fail("cannot listen on loopback");
   }
-  if (!WriteWhole(argv[3], std::to_string(ntohs(address.sin_port)) + "\n")) {
-    return Fail("cannot write the port file");
-  }
+  std::printf("%u\n", ntohs(address.sin_port));
+  std::fflush(stdout);
   SOCKET caller = AcceptCaller(listener);
   if (caller == INVALID_SOCKET) return Fail("no caller came");
   closesocket(listener);
@@ -92,8 +90,8 @@ int main(int argc, char** argv) {
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = INVALID_HANDLE_VALUE;
-  start.hStdOutput = InheritableFile(argv[4]);
-  start.hStdError = InheritableFile(argv[5]);
+  start.hStdOutput = InheritableFile(argv[3]);
+  start.hStdError = InheritableFile(argv[4]);
   PROCESS_INFORMATION door = {};
   std::string command = "\"" + std::string(argv[1]) + "\"";
   if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),

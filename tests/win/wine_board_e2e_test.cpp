@@ -1,0 +1,125 @@
+// The Windows kelvo.exe under wine, called through a Windows board that
+// hands it the caller's socket in DOOR32.SYS: the milestone screen with the
+// same bytes as the Linux door sends, a key that ends it, a caller who hangs
+// up, a call without a milestone, a handle the board did not pass, and the
+// cost of a door that waits.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/remote_caller.h"
+#include "tests/win/wine_board.h"
+
+namespace {
+
+using e2e::WineCall;
+
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+constexpr char carrierDropped[] =
+    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+
+const e2e::Environment door32 = {{"KELVO_COM1", "door32"}};
+
+class WineBoard : public e2e::NodeTest {
+ protected:
+  void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
+};
+
+// What the Linux door sends for the same node over a socket in DOOR32.SYS.
+std::string LinuxDoorBytes(const std::string& count) {
+  std::string node = e2e::MakeRemoteNode(count);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::ofstream(node + "/door32.sys", std::ios::binary)
+      << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
+  e2e::RemoteSession session;
+  std::string bytes;
+  if (session.Start(node, door32)) {
+    session.WatchCaller(pair.callerEnd);
+    if (session.WaitForPrompt()) session.CallerSends("x");
+    session.WaitForEnd();
+    bytes = session.caller;
+  }
+  close(pair.doorEnd);
+  e2e::RemoveNodeDirectory(node);
+  return bytes;
+}
+
+// The socket arrives, the screen is drawn as on Linux, byte for byte, a key
+// ends the door with 0, and the board still has its caller afterwards.
+TEST_F(WineBoard, MilestoneScreenThenAKey) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  e2e::ExpectMilestoneScreen(call.screen, e2e::minorCount);
+  call.CallerSends("x");
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.caller.ends_with(closing + e2e::boardAfterDoor))
+      << testing::PrintToString(call.caller);
+  EXPECT_EQ(call.errors, "");
+  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  // The SysOp's console got the screen too.
+  EXPECT_NE(call.console.find("Any key to continue."), std::string::npos);
+}
+
+// The caller hangs up at the prompt: the carrier drops, and the door says so
+// on its console and ends with 0, as on Linux.
+TEST_F(WineBoard, CallerHangsUp) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  call.CallerHangsUp();
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.console.ends_with(carrierDropped)) << testing::PrintToString(call.console);
+}
+
+// No milestone: the door ends at once, sending nothing and showing nothing.
+TEST_F(WineBoard, CallWithoutAMilestone) {
+  e2e::RemoveNodeDirectory(node);
+  node = e2e::MakeRemoteNode("7");
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+  EXPECT_EQ(call.console, "");
+  EXPECT_EQ(call.errors, "");
+}
+
+// A board that names its socket on line 2 but does not let the door inherit
+// it: the number is no socket of the door's (no handle at all, or one of its
+// own files, as the numbers fall), which ends with 6 (invalid handle) and
+// says so, before it sends the caller anything.
+TEST_F(WineBoard, AHandleThatWasNotPassed) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32, e2e::withholdHandle));
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 6) << call.boardErrors;
+  EXPECT_NE(call.errors.find("KELVO_COM1=door32: "), std::string::npos) << call.errors;
+  EXPECT_NE(call.errors.find("DOOR32.SYS line 2: "), std::string::npos) << call.errors;
+  EXPECT_TRUE(call.errors.find(" is not an open descriptor") != std::string::npos ||
+              call.errors.find(" is not a socket, and line 1 says 2") != std::string::npos)
+      << call.errors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+}
+
+// A door waiting for its caller's key sleeps in its wait: over two seconds
+// at the prompt its process uses no more than a few clock ticks.
+TEST_F(WineBoard, AWaitingDoorCostsNothing) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  long before = call.DoorCpuTicks();
+  ASSERT_GE(before, 0) << "the door's process was not found";
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(2)));
+  long after = call.DoorCpuTicks();
+  EXPECT_LE(after - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
+  call.CallerSends("x");
+  EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
+}
+
+}  // namespace
