@@ -3,8 +3,6 @@
 // classic read (interrupt 16h, function 00h) gives them.
 #pragma once
 
-#include <cstdint>
-
 // KELVO_KEYBOARD as on Linux: unset, the console's input when standard input
 // is one; "none", no keyboard. A path is refused with its report. The
 // console's input mode is set to pass every key through, Ctrl-C included.
@@ -20,9 +18,3 @@ void WinKeyboardPoll(bool inputReady);
 
 // Every end: the console's input mode as it was found.
 void WinKeyboardEnd();
-
-// A key event as the classic read gives it: true with the character and
-// scan code to push, false for a key it drops (F11, F12, a shift key alone).
-// enhanced: the key is one of the gray keys that a PC/AT keyboard lacked.
-bool ClassicKey(uint16_t scanCode, uint32_t character, bool enhanced, bool shift, bool ctrl,
-                bool alt, uint8_t& pushedCharacter, uint8_t& pushedScan);
