@@ -9,15 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
+#include "companions/files/file_calls.h"
 
-std::string KindOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "a directory";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  return "not a regular file";
-}
+namespace {
 
 // Up to one byte past the bound, which tells a file that is too large
 // whatever its size said when it was opened.
@@ -46,10 +40,9 @@ bool ReadBounded(int fd, std::string& bytes, std::string& failure, size_t maxByt
 std::string NotAFileKind(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
-  return KindOf(st);
+  return EntryKind(st);
 }
 
-// O_NONBLOCK keeps the open of a pipe from waiting for a writer.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& failure,
                      size_t maxBytes) {
   bytes.clear();
@@ -58,7 +51,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& f
     failure += ", not a file";
     return false;
   }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | readOpenFlags);
   if (fd < 0) {
     failure = std::strerror(errno);
     return false;
@@ -68,7 +61,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& f
   if (fstat(fd, &st) != 0) {
     failure = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    failure = KindOf(st) + ", not a file";
+    failure = EntryKind(st) + ", not a file";
   } else {
     whole = ReadBounded(fd, bytes, failure, maxBytes);
   }

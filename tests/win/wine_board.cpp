@@ -25,15 +25,6 @@ namespace {
 // from the board to the door.
 constexpr char runMark[] = "kelvo_wine_run=";
 
-// wine's Z: drive is the root of the file system.
-std::string WindowsPath(const std::string& path) {
-  std::string windows = "Z:" + path;
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
-
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
@@ -80,7 +71,61 @@ int ConnectLoopback(int port) {
   return fd;
 }
 
+// wine with arguments, started in a group of its own (for a kill at the
+// deadline) with standard input from /dev/null, standard output to output
+// (a descriptor) and standard error to the file errors.
+StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::string& directory,
+                       std::vector<std::string> entries, int output, const std::string& errors) {
+  StartedKelvo started;
+  std::vector<std::string> argv = {KELVO_WINE};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  started.pid = fork();
+  if (started.pid == 0) {
+    setsid();
+    int input = open("/dev/null", O_RDONLY);
+    int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(errorFd, STDERR_FILENO);
+    std::vector<char*> args, envp;
+    for (std::string& argument : argv) args.push_back(argument.data());
+    args.push_back(nullptr);
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    execve(KELVO_WINE, args.data(), envp.data());
+    _exit(127);
+  }
+  started.pidFd = static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0));
+  return started;
+}
+
 }  // namespace
+
+std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::chrono::seconds limit) {
+  std::string files = MakeNodeDirectory({});
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  int output = open((files + "/output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  StartedKelvo started =
+      StartWine(argv, directory, BoardEnvironment({}, files), output, files + "/errors");
+  close(output);
+  WineRun run;
+  run.end = e2e::WaitForEnd(started, std::chrono::steady_clock::now() + limit);
+  run.output = ReadWhole(files + "/output");
+  run.errors = ReadWhole(files + "/errors");
+  RemoveNodeDirectory(files);
+  return run;
+}
 
 WineCall::~WineCall() {
   if (callerFd >= 0) close(callerFd);
@@ -90,34 +135,17 @@ WineCall::~WineCall() {
 
 bool WineCall::Start(const std::string& node, const Environment& environment, HandOver handOver) {
   run = MakeNodeDirectory({});
-  std::vector<std::string> arguments = {KELVO_WINE,
-                                        KELVO_WIN_BOARD,
+  std::vector<std::string> arguments = {KELVO_WIN_BOARD,
                                         WindowsPath(KELVO_WIN_KELVO),
                                         WindowsPath(node),
                                         WindowsPath(run + "/console"),
                                         WindowsPath(run + "/errors"),
                                         handOver == passHandle ? "pass" : "withhold"};
-  std::vector<std::string> entries = BoardEnvironment(environment, run);
   int port[2];
   if (pipe2(port, O_CLOEXEC) != 0) return false;
-  board.pid = fork();
-  if (board.pid == 0) {
-    setsid();  // a group of its own, for a kill at the deadline
-    int input = open("/dev/null", O_RDONLY);
-    int output = open((run + "/board-errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, STDIN_FILENO);
-    dup2(port[1], STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    execve(KELVO_WINE, argv.data(), envp.data());
-    _exit(127);
-  }
+  board =
+      StartWine(arguments, run, BoardEnvironment(environment, run), port[1], run + "/board-errors");
   close(port[1]);
-  board.pidFd = static_cast<int>(syscall(SYS_pidfd_open, board.pid, 0));
   int listening = ReadPort(port[0], std::chrono::steady_clock::now() + defaultRunLimit);
   close(port[0]);
   callerFd = listening > 0 ? ConnectLoopback(listening) : -1;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/e2e/kelvo_process.h"
 #include "tests/e2e/remote_caller.h"
@@ -64,6 +65,19 @@ class WineCall {
   bool lineEnded = false;
   StartedKelvo board;
 };
+
+// A Windows program run under wine in directory, to its end within limit:
+// its exit code, and its standard output and error as files give them.
+struct WineRun {
+  ProcessEnd end;
+  std::string output;
+  std::string errors;
+};
+WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::chrono::seconds limit = defaultRunLimit);
+
+// path as wine names it: on its Z: drive, the root of the file system.
+std::string WindowsPath(const std::string& path);
 
 // The board's answer to the caller after the door ended.
 inline const std::string boardAfterDoor = "board\r\n";

@@ -1,0 +1,27 @@
+// The companion programs' file calls on Linux.
+#include "companions/files/file_calls.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+
+// O_NONBLOCK keeps the open of a pipe from waiting for a writer.
+const int readOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+const int writeOpenFlags = 0;
+
+std::string EntryKind(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a regular file";
+}
+
+bool ChangedBeforeStat(const struct stat& a, const struct stat& b) {
+  if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
+  return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+}
+
+bool RenameOver(const std::string& from, const std::string& target) {
+  return std::rename(from.c_str(), target.c_str()) == 0;
+}
