@@ -133,14 +133,16 @@ WineCall::~WineCall() {
   RemoveNodeDirectory(run);
 }
 
-bool WineCall::Start(const std::string& node, const Environment& environment, HandOver handOver) {
+bool WineCall::Start(const std::string& node, const Environment& environment, HandOver handOver,
+                     const std::string& door) {
   run = MakeNodeDirectory({});
-  std::vector<std::string> arguments = {KELVO_WIN_BOARD,
-                                        WindowsPath(KELVO_WIN_KELVO),
-                                        WindowsPath(node),
-                                        WindowsPath(run + "/console"),
-                                        WindowsPath(run + "/errors"),
-                                        handOver == passHandle ? "pass" : "withhold"};
+  std::vector<std::string> arguments = {
+      KELVO_WIN_BOARD,
+      door.empty() ? "\"" + WindowsPath(KELVO_WIN_KELVO) + "\"" : door,
+      WindowsPath(node),
+      WindowsPath(run + "/console"),
+      WindowsPath(run + "/errors"),
+      handOver == passHandle ? "pass" : "withhold"};
   int port[2];
   if (pipe2(port, O_CLOEXEC) != 0) return false;
   board =

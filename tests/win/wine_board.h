@@ -27,9 +27,10 @@ class WineCall {
   WineCall& operator=(const WineCall&) = delete;
 
   // Starts the board for a door in node with environment on top of the
-  // test's own (less its KELVO_ settings), and connects as the caller.
+  // test's own (less its KELVO_ settings), and connects as the caller. door
+  // is the door entry's command line; empty, kelvo.exe of the build.
   bool Start(const std::string& node, const Environment& environment,
-             HandOver handOver = passHandle);
+             HandOver handOver = passHandle, const std::string& door = "");
 
   // Reads and renders until the caller's screen shows text (or the
   // milestone screen's prompt), the line ends or the limit passes.

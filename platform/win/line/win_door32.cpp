@@ -51,11 +51,12 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& fail
 
 // The handle as this process sees it: a socket when Winsock can describe it
 // for a duplicate, else open when it is any handle of this process.
-Door32Handle LookAt(int number, WSAPROTOCOL_INFOW& info) {
+Door32Handle LookAt(int number) {
   Door32Handle handle;
   if (number < 0) return handle;
-  SOCKET socket = static_cast<SOCKET>(number);
-  handle.socket = WSADuplicateSocketW(socket, GetCurrentProcessId(), &info) == 0;
+  WSAPROTOCOL_INFOW info;
+  handle.socket =
+      WSADuplicateSocketW(static_cast<SOCKET>(number), GetCurrentProcessId(), &info) == 0;
   DWORD flags = 0;
   handle.open =
       handle.socket ||
@@ -80,8 +81,7 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
     return;
   }
   Door32Sys file = ReadDoor32Text(bytes);
-  WSAPROTOCOL_INFOW info;
-  Door32Handle handle = LookAt(Door32HandleNumber(file), info);
+  Door32Handle handle = LookAt(Door32HandleNumber(file));
   LineWiring wiring;
   Door32Problem problem;
   if (!Door32Wiring(file, handle, setting.telnet, wiring, problem)) {
@@ -95,11 +95,11 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
     line.dosCode = dosAccessDenied;
     return;
   }
-  line.socket = WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0,
-                           WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  int error = 0;
+  line.socket = WinTakeSocket(wiring.fd, error);
   if (line.socket == INVALID_SOCKET) {
     line.reason = line.file + " line 2: " + file.handleText +
-                  " cannot be taken over (Winsock error " + std::to_string(WSAGetLastError()) + ")";
+                  " cannot be taken over (Winsock error " + std::to_string(error) + ")";
     line.dosCode = dosInvalidHandle;
     return;
   }
@@ -107,6 +107,19 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
 }
 
 }  // namespace
+
+SOCKET WinTakeSocket(int number, int& error) {
+  WSAPROTOCOL_INFOW info;
+  if (number < 0 ||
+      WSADuplicateSocketW(static_cast<SOCKET>(number), GetCurrentProcessId(), &info) != 0) {
+    error = number < 0 ? WSAENOTSOCK : WSAGetLastError();
+    return INVALID_SOCKET;
+  }
+  SOCKET socket = WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0,
+                             WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  error = socket == INVALID_SOCKET ? WSAGetLastError() : 0;
+  return socket;
+}
 
 const WinDoor32& WinDoor32For(int comIndex, const LineWiring& setting) {
   WinDoor32& line = door32Lines[comIndex];

@@ -25,3 +25,9 @@ struct WinDoor32 {
 // The line for COMn's door32 wiring (setting.kind is lineDoor32). Winsock
 // must have been started.
 const WinDoor32& WinDoor32For(int comIndex, const LineWiring& setting);
+
+// The socket whose handle the board passed by number (fd:N, or DOOR32.SYS's
+// line 2), as the door's own duplicate; INVALID_SOCKET, with the Winsock
+// error in error, when number is no socket of this process or cannot be
+// duplicated. A socket that was not one is error WSAENOTSOCK.
+SOCKET WinTakeSocket(int number, int& error);

@@ -77,18 +77,37 @@ void CreateHangupFile(const std::string& path) {
   if (!disk) MachineReportError(SettingText(settingHangupFile, path) + ": not a regular file");
 }
 
+// The board's socket: named in DOOR32.SYS, or passed by its number (fd:N).
+SOCKET OpenSocket(const WinLine& line, const LineWiring& wiring) {
+  if (wiring.kind == lineDoor32) {
+    const WinDoor32& door32 = WinDoor32For(line.comIndex, wiring);
+    if (!door32.named) FailOpen(line, door32.reason, door32.dosCode);
+    return door32.socket;
+  }
+  if (wiring.kind != lineFd) {
+    FailOpen(line,
+             "the Windows build takes its caller from DOOR32.SYS (door32) or as a socket "
+             "handle (fd:N) only so far",
+             dosPathNotFound);
+  }
+  int error = 0;
+  SOCKET socket = WinTakeSocket(wiring.fd, error);
+  if (socket == INVALID_SOCKET) {
+    FailOpen(line,
+             error == WSAENOTSOCK
+                 ? "not a socket handle of this program"
+                 : "the socket cannot be taken over (Winsock error " + std::to_string(error) + ")",
+             dosInvalidHandle);
+  }
+  return socket;
+}
+
 void ConnectLine(WinLine& line) {
   if (line.connected) return;
   WinConsoleOpenWhenUsed();
   const LineWiring& wiring = WinSettings().comWiring[line.comIndex];
   if (wiring.kind == lineInvalid) FailOpen(line, wiring.reason, dosPathNotFound);
-  if (wiring.kind != lineDoor32) {
-    FailOpen(line, "the Windows build takes its caller from DOOR32.SYS only so far (door32)",
-             dosPathNotFound);
-  }
-  const WinDoor32& door32 = WinDoor32For(line.comIndex, wiring);
-  if (!door32.named) FailOpen(line, door32.reason, door32.dosCode);
-  line.socket = door32.socket;
+  line.socket = OpenSocket(line, wiring);
   line.event = WSACreateEvent();
   if (line.event == WSA_INVALID_EVENT ||
       WSAEventSelect(line.socket, line.event, watchedEvents) != 0) {

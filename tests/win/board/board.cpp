@@ -5,7 +5,9 @@
 //
 //   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold
 //
-// The port listened on goes to standard output, on a line of its own, for
+// DOOR is the door's command line, as a board's door entry holds it, with
+// %H replaced by the socket's handle as Synchronet's %H is. The
+// port listened on goes to standard output, on a line of its own, for
 // the test's caller to connect to. The door runs in NODE with
 // its standard output in CONSOLE and its standard error in ERRORS; withhold
 // names the socket on line 2 but does not let the door inherit it. After
@@ -93,8 +95,11 @@ int main(int argc, char** argv) {
   start.hStdOutput = InheritableFile(argv[3]);
   start.hStdError = InheritableFile(argv[4]);
   PROCESS_INFORMATION door = {};
-  std::string command = "\"" + std::string(argv[1]) + "\"";
-  if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),
+  std::string command = argv[1];
+  for (size_t at; (at = command.find("%H")) != std::string::npos;) {
+    command.replace(at, 2, std::to_string(static_cast<unsigned long long>(caller)));
+  }
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),
                       &start, &door)) {
     return Fail("cannot start the door");
   }
