@@ -59,7 +59,7 @@ if errorlevel 1 (
 "%HERE%kelvo-sfdoors.exe" "%NODE%" 2>>"%LOG%"
 if errorlevel 1 goto done
 
-cd /d "%NODE%" || goto done
+cd /d "%NODE%"
 set "KELVO_COM1=%LINE%"
 set "KELVO_COM2=%LINE%"
 set "KELVO_COM3=%LINE%"
