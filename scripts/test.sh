@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
+# The plain build also runs the wine tests of the Windows zip, built first.
 # Then the arm64 release, cross-built and packaged by scripts/release.sh,
 # whose programs' end-to-end tests run under qemu-user.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
@@ -20,16 +21,29 @@ stage() {
 }
 
 stage install
-scripts/install-deps.sh --release --arch arm64
+scripts/install-deps.sh --release --arch arm64 --win64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
 failed=()
+
+# The Windows zip, whose programs and wrapper the plain build's tests run
+# under wine: without it they are left out, and the stage has failed.
+stage win64
+echo "== release for Windows x64"
+version="$(sed -n 's/^project(kelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+win64_options=(-DKELVO_WIN64_BUILD= -DKELVO_WIN64_ZIP=)
+if KELVO_JOBS=$jobs scripts/release.sh win64; then
+  win64_options=(-DKELVO_WIN64_BUILD="$PWD/build/dist/win64"
+                 -DKELVO_WIN64_ZIP="$PWD/dist/kelvo-$version-win64.zip")
+else
+  failed+=("win64")
+fi
 for build in plain sanitize release; do
   stage "$build"
   dir="build/$build"
   case "$build" in
-    plain) options=(-DKELVO_SANITIZE=OFF) ;;
+    plain) options=(-DKELVO_SANITIZE=OFF "${win64_options[@]}") ;;
     sanitize) options=(-DKELVO_SANITIZE=ON) ;;
     # kelvo as installed, linked statically; the runs under libfaketime take
     # kelvo_dynamic, the same objects linked against the dynamic C library.
