@@ -80,13 +80,16 @@ check_package() {
 # The Windows zip: kelvo.exe and kelvo-sfdoors.exe, static (no DLL but
 # Windows' own, which objdump lists), the node wrapper, README.txt and
 # BBSNOTES.DOC with CR LF line ends, and the example node as real files.
-# With --test the wine tests run on them in a build for this machine.
+# With --test the unit tests run under wine beside them, and the wine tests
+# of the programs and the zip in a build for this machine.
 release_win64() {
   local dir="build/dist/win64" version name stage exe dlls
   version="$(sed -n 's/^project(kelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   name="kelvo-$version-win64"
   echo "== release: win64"
-  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local unit=()
+  [ $test = 0 ] || unit=(-DKELVO_WINE_UNIT_TESTS=ON)
+  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unit[@]+"${unit[@]}"}" \
            -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-win64.cmake" >/dev/null &&
          cmake --build "$dir" -j "$jobs"; }; then
     failed+=("win64 (build)")
@@ -123,6 +126,8 @@ release_win64() {
     failed+=("win64 (test build)")
     return
   fi
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300) ||
+    failed+=("win64 (unit tests)")
   (cd "$tests" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 -R '^Wine') ||
     failed+=("win64 (tests)")
 }

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
-# The plain build also runs the wine tests of the Windows zip, built first.
+# First the Windows zip, cross-built by scripts/release.sh, with the unit
+# tests beside it under wine; the plain build runs the zip's wine tests.
 # Then the arm64 release, cross-built and packaged by scripts/release.sh,
 # whose programs' end-to-end tests run under qemu-user.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
@@ -36,6 +37,12 @@ win64_options=(-DKELVO_WIN64_BUILD= -DKELVO_WIN64_ZIP=)
 if KELVO_JOBS=$jobs scripts/release.sh win64; then
   win64_options=(-DKELVO_WIN64_BUILD="$PWD/build/dist/win64"
                  -DKELVO_WIN64_ZIP="$PWD/dist/kelvo-$version-win64.zip")
+  # The unit tests too, in the zip's build, run under wine there.
+  echo "== unit tests: win64, under wine"
+  { cmake -S . -B build/dist/win64 -DKELVO_WINE_UNIT_TESTS=ON >/dev/null &&
+    cmake --build build/dist/win64 -j "$jobs" &&
+    (cd build/dist/win64 && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300); } ||
+    failed+=("win64 (unit tests)")
 else
   failed+=("win64")
 fi
