@@ -110,21 +110,33 @@ std::string WindowsPath(const std::string& path) {
   return windows;
 }
 
-WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& directory, std::chrono::seconds limit) {
-  std::string files = MakeNodeDirectory({});
+WineProgram StartUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const Environment& environment) {
+  WineProgram started;
+  started.files = MakeNodeDirectory({});
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  int output = open((files + "/output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  StartedKelvo started =
-      StartWine(argv, directory, BoardEnvironment({}, files), output, files + "/errors");
+  int output =
+      open((started.files + "/output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  started.process = StartWine(argv, directory, BoardEnvironment(environment, started.files), output,
+                              started.files + "/errors");
   close(output);
+  return started;
+}
+
+WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit) {
   WineRun run;
-  run.end = e2e::WaitForEnd(started, std::chrono::steady_clock::now() + limit);
-  run.output = ReadWhole(files + "/output");
-  run.errors = ReadWhole(files + "/errors");
-  RemoveNodeDirectory(files);
+  run.end = e2e::WaitForEnd(started.process, std::chrono::steady_clock::now() + limit);
+  run.output = ReadWhole(started.files + "/output");
+  run.errors = ReadWhole(started.files + "/errors");
+  RemoveNodeDirectory(started.files);
   return run;
+}
+
+WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::chrono::seconds limit) {
+  WineProgram started = StartUnderWine(program, arguments, directory, {});
+  return WaitUnderWine(started, limit);
 }
 
 WineCall::~WineCall() {

@@ -77,6 +77,16 @@ struct WineRun {
 WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory, std::chrono::seconds limit = defaultRunLimit);
 
+// The same, in two steps: started with environment on top of the test's own
+// (less its KELVO_ settings), then waited for.
+struct WineProgram {
+  StartedKelvo process;
+  std::string files;  // its standard output and error
+};
+WineProgram StartUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const Environment& environment);
+WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit = defaultRunLimit);
+
 // path as wine names it: on its Z: drive, the root of the file system.
 std::string WindowsPath(const std::string& path);
 

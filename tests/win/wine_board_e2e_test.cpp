@@ -122,4 +122,42 @@ TEST_F(WineBoard, AWaitingDoorCostsNothing) {
   EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
 }
 
+// tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the
+// door connects, draws the same bytes, ends on a key and closes its own
+// connection in order; nobody listening is exit code 2.
+TEST_F(WineBoard, TcpToTheBoardsListener) {
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  std::string setting = "tcp:127.0.0.1:" + std::to_string(port);
+  e2e::WineProgram door = e2e::StartUnderWine(KELVO_WIN_KELVO, {}, node, {{"KELVO_COM1", setting}});
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  e2e::CallerScreen screen;
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.find("Any key to continue. ") == std::string::npos) {
+    ssize_t got = read(caller, buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << testing::PrintToString(bytes);
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_EQ(write(caller, "x", 1), 1);
+  for (ssize_t got; (got = read(caller, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  screen.Feed(bytes);
+  e2e::WineRun end = e2e::WaitUnderWine(door);
+  EXPECT_EQ(end.end.exitCode, 0) << end.errors;
+  e2e::ExpectMilestoneScreen(screen, e2e::minorCount);
+  EXPECT_EQ(bytes, LinuxDoorBytes(e2e::minorCount));
+  close(caller);
+
+  close(listener);  // nobody there now
+  e2e::WineProgram refused =
+      e2e::StartUnderWine(KELVO_WIN_KELVO, {}, node, {{"KELVO_COM1", setting}});
+  e2e::WineRun failed = e2e::WaitUnderWine(refused);
+  EXPECT_EQ(failed.end.exitCode, 2);
+  EXPECT_NE(failed.errors.find(setting + ": Connection refused"), std::string::npos)
+      << failed.errors;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/win/line/win_line.h"
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include "platform/chips/uart_8250.h"
 #include "platform/host/clock/plain/idle_watch.h"
@@ -30,10 +31,11 @@ constexpr long watchedEvents = FD_READ | FD_WRITE | FD_CLOSE;
 struct WinLine {
   int comIndex = 0;
   bool connected = false;
-  bool gone = false;         // the caller left: no carrier from now on
-  bool hungUp = false;       // DTR dropped: the board is asked to hang up
-  bool closeSeen = false;    // FD_CLOSE came; what was sent before it is still to read
-  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
+  bool gone = false;           // the caller left: no carrier from now on
+  bool hungUp = false;         // DTR dropped: the board is asked to hang up
+  bool closeSeen = false;      // FD_CLOSE came; what was sent before it is still to read
+  bool telnetFound = false;    // the caller's telnet client showed an unmarked line to be one
+  bool ownConnection = false;  // tcp:, so the door closes it
   SOCKET socket = INVALID_SOCKET;
   WSAEVENT event = WSA_INVALID_EVENT;
   ModemControl modem;
@@ -77,8 +79,46 @@ void CreateHangupFile(const std::string& path) {
   if (!disk) MachineReportError(SettingText(settingHangupFile, path) + ": not a regular file");
 }
 
-// The board's socket: named in DOOR32.SYS, or passed by its number (fd:N).
-SOCKET OpenSocket(const WinLine& line, const LineWiring& wiring) {
+// A connection to the board's listener (tcp:HOST:PORT). Nobody listening is
+// DOS's file not found, as on Linux.
+SOCKET ConnectTcp(const WinLine& line, const LineWiring& wiring) {
+  addrinfo hints = {};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  std::string port = std::to_string(wiring.port);
+  if (getaddrinfo(wiring.host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
+    FailOpen(line, "no such host", dosFileNotFound);
+  }
+  int error = WSAECONNREFUSED;
+  SOCKET socket = INVALID_SOCKET;
+  for (addrinfo* at = found; at != nullptr && socket == INVALID_SOCKET; at = at->ai_next) {
+    socket = WSASocketW(at->ai_family, at->ai_socktype, at->ai_protocol, nullptr, 0,
+                        WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (socket == INVALID_SOCKET) continue;
+    if (connect(socket, at->ai_addr, static_cast<int>(at->ai_addrlen)) == 0) break;
+    error = WSAGetLastError();
+    closesocket(socket);
+    socket = INVALID_SOCKET;
+  }
+  freeaddrinfo(found);
+  if (socket == INVALID_SOCKET) {
+    FailOpen(line,
+             error == WSAECONNREFUSED
+                 ? "Connection refused"
+                 : "cannot connect (Winsock error " + std::to_string(error) + ")",
+             error == WSAECONNREFUSED ? dosFileNotFound : dosAccessDenied);
+  }
+  return socket;
+}
+
+// The board's socket: named in DOOR32.SYS, or passed by its number (fd:N);
+// or a connection to the board's listener.
+SOCKET OpenSocket(WinLine& line, const LineWiring& wiring) {
+  if (wiring.kind == lineTcp) {
+    line.ownConnection = true;
+    return ConnectTcp(line, wiring);
+  }
   if (wiring.kind == lineDoor32) {
     const WinDoor32& door32 = WinDoor32For(line.comIndex, wiring);
     if (!door32.named) FailOpen(line, door32.reason, door32.dosCode);
@@ -86,8 +126,8 @@ SOCKET OpenSocket(const WinLine& line, const LineWiring& wiring) {
   }
   if (wiring.kind != lineFd) {
     FailOpen(line,
-             "the Windows build takes its caller from DOOR32.SYS (door32) or as a socket "
-             "handle (fd:N) only so far",
+             "the Windows build takes its caller from DOOR32.SYS (door32), as a socket "
+             "handle (fd:N) or from a listener (tcp:HOST:PORT) only so far",
              dosPathNotFound);
   }
   int error = 0;
@@ -195,13 +235,30 @@ void PumpLine(WinLine& line) {
 
 // ---------------------------------------------------------------- the modem
 
-// DTR held down: the board owns its caller's socket, so it stays open, and
-// the board is asked to hang up through the hang-up file.
+// What the caller sent and the door did not take is read away, without
+// waiting (the socket is still non-blocking), before a connection the door
+// opened is closed, or the close would reset it and lose the last bytes.
+void CloseOwnConnection(WinLine& line) {
+  shutdown(line.socket, SD_SEND);
+  char discard[1024];
+  while (recv(line.socket, discard, sizeof discard, 0) > 0) {
+  }
+  closesocket(line.socket);
+  line.socket = INVALID_SOCKET;
+}
+
+// DTR held down: a connection the door opened is closed; the board's own
+// socket stays open, for the board owns its caller. Either way the board is
+// asked to hang up through the hang-up file.
 void SetModemControl(WinLine& line, uint8_t mcr) {
   if (!line.connected) return;
   ModemControlChange change = ModemControlWritten(line.modem, mcr);
   if (!change.setLines || !change.dtrDropped || !Usable(line)) return;
   WriteQueuedWithin(line, endWaitMs);
+  if (line.ownConnection) {
+    WSAEventSelect(line.socket, nullptr, 0);
+    CloseOwnConnection(line);
+  }
   const std::string& hangupFile = WinSettings().hangupFile;
   if (!hangupFile.empty()) CreateHangupFile(hangupFile);
   line.hungUp = true;
@@ -256,9 +313,10 @@ WinSerialLine comLines[comPortCount] = {WinSerialLine(lines[0]), WinSerialLine(l
 // The socket goes back to the board blocking, as it came: under wine the
 // door's duplicate shares the board's non-blocking flag.
 void EndLine(WinLine& line) {
-  if (!line.connected) return;
+  if (!line.connected || line.socket == INVALID_SOCKET) return;
   WriteQueuedWithin(line, endWaitMs);
   WSAEventSelect(line.socket, nullptr, 0);
+  if (line.ownConnection) return CloseOwnConnection(line);
   u_long blocking = 0;
   ioctlsocket(line.socket, FIONBIO, &blocking);
   closesocket(line.socket);
