@@ -1,4 +1,4 @@
-// The door's own readers and decision run on the host in inspection: the
+// The door's own readers and decision run on the machine in inspection: the
 // announcer's files, InitDoor on SFDoors.Dat with its fatal report caught
 // rather than logged, and each COM port's line opened and closed as the
 // door would open it.
@@ -20,12 +20,8 @@
 #include "doorkit/session.h"
 #include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
-#include "platform/host/line/door32_line.h"
-#include "platform/host/line/host_line.h"
-#include "platform/host/machine/console_wiring.h"
-#include "platform/host/machine/host_run.h"
-#include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/door32_sys.h"
+#include "platform/inspection.h"
 
 namespace {
 
@@ -192,7 +188,7 @@ bool CheckSession() {
   return true;
 }
 
-std::string Door32Text(const Door32Line& door32) {
+std::string Door32Text(const Door32Facts& door32) {
   if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
   return door32.file + " (line 1 " + Quoted(door32.kind) + ", line 2 " + Quoted(door32.handle) +
          "): " + DescribeWiring(door32.wiring);
@@ -200,7 +196,7 @@ std::string Door32Text(const Door32Line& door32) {
 
 // The DOOR32.SYS that a door32 port read, said as the other drop files are,
 // once however many ports read it; a file not read is said in the port's line.
-void SayDoor32Sys(const Door32Line& door32, std::vector<std::string>& said) {
+void SayDoor32Sys(const Door32Facts& door32, std::vector<std::string>& said) {
   if (!door32.read) return;
   for (const std::string& file : said) {
     if (file == door32.file) return;
@@ -210,7 +206,7 @@ void SayDoor32Sys(const Door32Line& door32, std::vector<std::string>& said) {
 }
 
 void CheckComPorts() {
-  const HostSettings& settings = ReadHostSettings();
+  const HostSettings& settings = InspectedSettings();
   std::vector<std::string> door32Said;
   for (int com = 0; com < comPortCount; ++com) {
     const LineWiring& wiring = settings.comWiring[com];
@@ -219,7 +215,7 @@ void CheckComPorts() {
                        (settings.comGiven[com] ? ComSettingText(settings, com) : name + " unset") +
                        ": " + DescribeWiring(wiring);
     if (wiring.kind == lineDoor32) {
-      const Door32Line& door32 = Door32LineFor(com, wiring);
+      Door32Facts door32 = InspectDoor32(com, wiring);
       SayDoor32Sys(door32, door32Said);
       text += ", " + Door32Text(door32);
     }
@@ -234,7 +230,7 @@ void CheckLine(bool sessionRead) {
   if (!sessionRead || doorSession.localOnly) return;
   int com = doorSession.comIndex;
   std::string failure;
-  if (HostLineProbe(com, failure)) {
+  if (ProbeLine(com, failure)) {
     Say("line: COM" + std::to_string(com + 1) + " opens (opened and closed at once, nothing sent)");
   } else {
     Problem(failure);
@@ -243,17 +239,17 @@ void CheckLine(bool sessionRead) {
 
 void CheckLocalSide() {
   std::string description, failure;
-  if (HostConsoleProbe(description, failure)) {
+  if (ProbeConsole(description, failure)) {
     Say("console: " + description);
   } else {
     Problem(failure);
   }
-  if (HostKeyboardProbe(description, failure)) {
+  if (ProbeKeyboard(description, failure)) {
     Say("keyboard: " + description);
   } else {
     Problem(failure);
   }
-  const HostSettings& settings = ReadHostSettings();
+  const HostSettings& settings = InspectedSettings();
   if (settings.hangupFileGiven && settings.hangupFile.empty()) {
     Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
   } else if (settings.hangupFileGiven) {
@@ -269,7 +265,7 @@ std::string CurrentDirectory() {
 }  // namespace
 
 int CheckNode() {
-  HostStartInspection();
+  StartInspection();
   Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
   bool countRead = CheckLogOnCount();
   CheckConfiguration(countRead);

@@ -89,6 +89,34 @@ bool WinWriteAll(void* handle, std::string_view bytes) {
   return true;
 }
 
+bool WinConsoleProbe(std::string& description, std::string& failure) {
+  const HostSettings& settings = WinSettings();
+  DWORD mode = 0;
+  if (!settings.consoleGiven) {
+    description = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)
+                      ? "standard output, a console window"
+                      : "standard output";
+    return true;
+  }
+  if (settings.console.empty()) {
+    failure = SettingText(settingConsole, "") + ": " + emptySettingReason;
+    return false;
+  }
+  if (SameKeyword(settings.console, "none")) {
+    description = "nowhere (none)";
+    return true;
+  }
+  DWORD attributes = GetFileAttributesA(settings.console.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    failure = SettingText(settingConsole, settings.console) + ": a directory";
+    return false;
+  }
+  description =
+      settings.console + (attributes == INVALID_FILE_ATTRIBUTES ? ", created on the first milestone"
+                                                                : ", appended to");
+  return true;
+}
+
 void WinConsoleStart() {
   const HostSettings& settings = WinSettings();
   if (!settings.consoleGiven) {

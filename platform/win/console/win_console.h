@@ -5,6 +5,7 @@
 // buffered and leaves in few writes: on a flush, before a wait, at the end.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // KELVO_CONSOLE as on Linux: unset, standard output; "none", nowhere; a
@@ -31,6 +32,11 @@ bool WinConsoleIsStandardError();
 // Every end: a console window is left on a fresh line in its own colours
 // and mode; then what is queued is written.
 void WinConsoleEnd();
+
+// Where the console would be on a milestone, for kelvo --check: a
+// description, or false with the message the door would give. Nothing is
+// created or written.
+bool WinConsoleProbe(std::string& description, std::string& failure);
 
 // Writes all of bytes to handle as they are; false when a write failed.
 bool WinWriteAll(void* handle, std::string_view bytes);

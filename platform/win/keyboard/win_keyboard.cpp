@@ -35,20 +35,48 @@ void Push(const KEY_EVENT_RECORD& record) {
   IdleNews(idleWatch);
 }
 
+// The console's input, when standard input is one.
+HANDLE ConsoleInput(DWORD& mode) {
+  HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return nullptr;
+  }
+  return handle;
+}
+
+std::string PathRefused(const HostSettings& settings) {
+  return SettingText(settingKeyboard, settings.keyboard) +
+         ": the Windows build takes the SysOp's keys from its console only; "
+         "leave it unset, or set it to none";
+}
+
 }  // namespace
+
+bool WinKeyboardProbe(std::string& description, std::string& failure) {
+  const HostSettings& settings = WinSettings();
+  DWORD mode = 0;
+  if (settings.keyboardGiven && SameKeyword(settings.keyboard, "none")) {
+    description = "none";
+  } else if (settings.keyboardGiven) {
+    failure = PathRefused(settings);
+    return false;
+  } else {
+    description =
+        ConsoleInput(mode) != nullptr ? "the console's keys" : "none: standard input is no console";
+  }
+  return true;
+}
 
 void WinKeyboardStart() {
   const HostSettings& settings = WinSettings();
   if (settings.keyboardGiven && SameKeyword(settings.keyboard, "none")) return;
   if (settings.keyboardGiven) {
-    WinReportSettingFailure(SettingText(settingKeyboard, settings.keyboard) +
-                            ": the Windows build takes the SysOp's keys from its console only; "
-                            "leave it unset, or set it to none");
+    WinReportSettingFailure(PathRefused(settings));
     MachineExit(dosPathNotFound);
   }
-  HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return;
+  HANDLE handle = ConsoleInput(mode);
+  if (handle == nullptr) return;
   input = handle;
   savedMode = mode;
   // No line editing, no echo, and Ctrl-C a key as on the PC, not an end.

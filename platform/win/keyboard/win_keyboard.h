@@ -3,6 +3,8 @@
 // classic read (interrupt 16h, function 00h) gives them.
 #pragma once
 
+#include <string>
+
 // KELVO_KEYBOARD as on Linux: unset, the console's input when standard input
 // is one; "none", no keyboard. A path is refused with its report. The
 // console's input mode is set to pass every key through, Ctrl-C included.
@@ -15,6 +17,10 @@ void* WinKeyboardHandle();
 // keys to the BIOS buffer. Looks at the console at most once a millisecond
 // unless told that it has input.
 void WinKeyboardPoll(bool inputReady);
+
+// Where the SysOp's keys would come from, for kelvo --check: a description,
+// or false with the message the door would give.
+bool WinKeyboardProbe(std::string& description, std::string& failure);
 
 // Every end: the console's input mode as it was found.
 void WinKeyboardEnd();

@@ -74,15 +74,19 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
     line.dosCode = dosFileNotFound;
     return;
   }
-  std::string bytes, failure;
-  if (!ReadSmallFile(path, bytes, failure)) {
+  std::string failure;
+  if (!ReadSmallFile(path, line.bytes, failure)) {
+    line.bytes.clear();
     line.reason = line.file + ": " + failure;
     line.dosCode = dosAccessDenied;
     return;
   }
-  Door32Sys file = ReadDoor32Text(bytes);
+  line.read = true;
+  Door32Sys file = ReadDoor32Text(line.bytes);
+  line.kind = file.kindText;
+  line.handle = file.handleText;
   Door32Handle handle = LookAt(Door32HandleNumber(file));
-  LineWiring wiring;
+  LineWiring& wiring = line.wiring;
   Door32Problem problem;
   if (!Door32Wiring(file, handle, setting.telnet, wiring, problem)) {
     line.reason = line.file + " " + Door32ProblemText(problem);

@@ -20,6 +20,11 @@ struct WinDoor32 {
   std::string file;                // the file read, or where it was looked for
   std::string reason;              // when not named: the file and why, for the message
   int dosCode = 0;                 // and the exit code
+  LineWiring wiring;               // what the file says, when it names a line
+  std::string kind;                // its lines 1 and 2, as written
+  std::string handle;
+  bool read = false;  // bytes holds the file as read, for what kelvo --check says of it
+  std::string bytes;
 };
 
 // The line for COMn's door32 wiring (setting.kind is lineDoor32). Winsock

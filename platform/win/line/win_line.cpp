@@ -79,16 +79,23 @@ void CreateHangupFile(const std::string& path) {
   if (!disk) MachineReportError(SettingText(settingHangupFile, path) + ": not a regular file");
 }
 
+// Why a line did not open: the text after the setting, and the exit code.
+struct OpenFailure {
+  std::string reason;
+  int dosCode = dosOk;  // dosOk: it opened
+};
+
 // A connection to the board's listener (tcp:HOST:PORT). Nobody listening is
 // DOS's file not found, as on Linux.
-SOCKET ConnectTcp(const WinLine& line, const LineWiring& wiring) {
+SOCKET ConnectTcp(const LineWiring& wiring, OpenFailure& failure) {
   addrinfo hints = {};
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   std::string port = std::to_string(wiring.port);
   if (getaddrinfo(wiring.host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-    FailOpen(line, "no such host", dosFileNotFound);
+    failure = {"no such host", dosFileNotFound};
+    return INVALID_SOCKET;
   }
   int error = WSAECONNREFUSED;
   SOCKET socket = INVALID_SOCKET;
@@ -102,42 +109,42 @@ SOCKET ConnectTcp(const WinLine& line, const LineWiring& wiring) {
     socket = INVALID_SOCKET;
   }
   freeaddrinfo(found);
-  if (socket == INVALID_SOCKET) {
-    FailOpen(line,
-             error == WSAECONNREFUSED
-                 ? "Connection refused"
-                 : "cannot connect (Winsock error " + std::to_string(error) + ")",
-             error == WSAECONNREFUSED ? dosFileNotFound : dosAccessDenied);
+  if (socket == INVALID_SOCKET && error == WSAECONNREFUSED) {
+    failure = {"Connection refused", dosFileNotFound};
+  } else if (socket == INVALID_SOCKET) {
+    failure = {"cannot connect (Winsock error " + std::to_string(error) + ")", dosAccessDenied};
   }
   return socket;
 }
 
 // The board's socket: named in DOOR32.SYS, or passed by its number (fd:N);
-// or a connection to the board's listener.
-SOCKET OpenSocket(WinLine& line, const LineWiring& wiring) {
-  if (wiring.kind == lineTcp) {
-    line.ownConnection = true;
-    return ConnectTcp(line, wiring);
+// or a connection to the board's listener (own). INVALID_SOCKET with why.
+SOCKET OpenSocket(int comIndex, const LineWiring& wiring, bool& own, OpenFailure& failure) {
+  own = wiring.kind == lineTcp;
+  if (wiring.kind == lineInvalid) {
+    failure = {wiring.reason, dosPathNotFound};
+    return INVALID_SOCKET;
   }
+  if (own) return ConnectTcp(wiring, failure);
   if (wiring.kind == lineDoor32) {
-    const WinDoor32& door32 = WinDoor32For(line.comIndex, wiring);
-    if (!door32.named) FailOpen(line, door32.reason, door32.dosCode);
+    const WinDoor32& door32 = WinDoor32For(comIndex, wiring);
+    if (!door32.named) failure = {door32.reason, door32.dosCode};
     return door32.socket;
   }
   if (wiring.kind != lineFd) {
-    FailOpen(line,
-             "the Windows build takes its caller from DOOR32.SYS (door32), as a socket "
-             "handle (fd:N) or from a listener (tcp:HOST:PORT) only so far",
-             dosPathNotFound);
+    failure = {
+        "the Windows build takes its caller from DOOR32.SYS (door32), as a socket "
+        "handle (fd:N) or from a listener (tcp:HOST:PORT) only so far",
+        dosPathNotFound};
+    return INVALID_SOCKET;
   }
   int error = 0;
   SOCKET socket = WinTakeSocket(wiring.fd, error);
   if (socket == INVALID_SOCKET) {
-    FailOpen(line,
-             error == WSAENOTSOCK
-                 ? "not a socket handle of this program"
-                 : "the socket cannot be taken over (Winsock error " + std::to_string(error) + ")",
-             dosInvalidHandle);
+    failure = {error == WSAENOTSOCK ? "not a socket handle of this program"
+                                    : "the socket cannot be taken over (Winsock error " +
+                                          std::to_string(error) + ")",
+               dosInvalidHandle};
   }
   return socket;
 }
@@ -146,8 +153,9 @@ void ConnectLine(WinLine& line) {
   if (line.connected) return;
   WinConsoleOpenWhenUsed();
   const LineWiring& wiring = WinSettings().comWiring[line.comIndex];
-  if (wiring.kind == lineInvalid) FailOpen(line, wiring.reason, dosPathNotFound);
-  line.socket = OpenSocket(line, wiring);
+  OpenFailure failure;
+  line.socket = OpenSocket(line.comIndex, wiring, line.ownConnection, failure);
+  if (line.socket == INVALID_SOCKET) FailOpen(line, failure.reason, failure.dosCode);
   line.event = WSACreateEvent();
   if (line.event == WSA_INVALID_EVENT ||
       WSAEventSelect(line.socket, line.event, watchedEvents) != 0) {
@@ -324,6 +332,19 @@ void EndLine(WinLine& line) {
 }
 
 }  // namespace
+
+bool WinLineProbe(int comIndex, std::string& failure) {
+  const HostSettings& settings = WinSettings();
+  OpenFailure opened;
+  bool own = false;
+  SOCKET socket = OpenSocket(comIndex, settings.comWiring[comIndex], own, opened);
+  if (socket == INVALID_SOCKET) {
+    failure = ComSettingText(settings, comIndex) + ": " + opened.reason;
+    return false;
+  }
+  closesocket(socket);  // the door's own duplicate, or its own connection
+  return true;
+}
 
 void WinLinesStart() {
   WSADATA data;

@@ -10,6 +10,11 @@
 // Starts Winsock and wires COM1 to COM4 to their lines.
 void WinLinesStart();
 
+// Opens COMn's line as the door would and closes it at once, sending
+// nothing; false, with the message the door would give, when it cannot be
+// opened. Winsock must have been started.
+bool WinLineProbe(int comIndex, std::string& failure);
+
 // Takes in what arrived on every open line, and notices a caller who left,
 // at most once a millisecond: the look before every platform operation.
 void WinLinesPoll();

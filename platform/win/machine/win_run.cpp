@@ -4,7 +4,7 @@
 // while the first waits ends the program at once, in case it is stuck.
 #include "platform/win/machine/win_run.h"
 
-#include <windows.h>
+#include <winsock2.h>
 
 #include <cstdlib>
 
@@ -68,6 +68,12 @@ void WinStart() {
   WinConsoleStart();
   WinKeyboardStart();
   WinLinesStart();
+}
+
+void WinStartInspection() {
+  started = true;
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
 }
 
 void* WinStopEvent() {

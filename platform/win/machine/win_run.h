@@ -9,6 +9,10 @@
 // takes effect; later calls return at once.
 void WinStart();
 
+// For kelvo --check: the machine counts as started, with no control
+// handler, console or keyboard, and Winsock is up for the lines' probes.
+void WinStartInspection();
+
 // Set while a control event asks for the end, for a wait to sleep on.
 void* WinStopEvent();
 
