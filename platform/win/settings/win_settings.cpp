@@ -11,7 +11,14 @@ const HostSettings& WinSettings() {
   static const HostSettings settings = [] {
     const char* values[settingCount];
     for (int i = 0; i < settingCount; ++i) values[i] = getenv(settingNameTable[i]);
-    return SettingsFromValues(values);
+    HostSettings read = SettingsFromValues(values);
+    // A COM port with no setting is the PC's own, COMn on Windows.
+    for (int com = 0; com < comPortCount; ++com) {
+      if (read.comGiven[com]) continue;
+      read.comText[com] = "COM" + std::to_string(com + 1);
+      read.comWiring[com] = ParseLineWiring(read.comText[com]);
+    }
+    return read;
   }();
   return settings;
 }
