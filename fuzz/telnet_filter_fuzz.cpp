@@ -1,15 +1,18 @@
 // The telnet filter of a raw telnet connection against any bytes a peer
-// sends, and against the door's own bytes sent through TelnetEncode. The
+// sends, and against the door's own bytes sent through TelnetEncode; the
+// door's negotiation of its own two options against the peer's commands. The
 // input is the received stream, also read as the data the door sends.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/host/line/plain/telnet_filter.h"
+#include "platform/host/line/plain/telnet_options.h"
 
 namespace {
 
-constexpr uint8_t nul = 0x00, cr = 0x0D, se = 0xF0, sb = 0xFA, will = 0xFB, dont = 0xFE, iac = 0xFF;
+constexpr uint8_t nul = 0x00, cr = 0x0D, se = 0xF0, sb = 0xFA, will = 0xFB, wont = 0xFC,
+                  dont = 0xFE, iac = 0xFF;
 
 // The telnet stream (RFC 854) the plain way: IAC IAC is a data FFh, WILL,
 // WONT, DO and DONT take an option byte, SB runs to IAC SE (IAC IAC inside
@@ -71,6 +74,46 @@ std::string Filtered(std::string_view stream) {
   return data;
 }
 
+// Each answer is WILL or WONT for ECHO or SGA, whole.
+void CheckAnswers(const std::string& answers, bool wontOnly) {
+  FUZZ_CHECK(answers.size() % 3 == 0);
+  for (size_t at = 0; at < answers.size(); at += 3) {
+    uint8_t command = static_cast<uint8_t>(answers[at + 1]);
+    uint8_t option = static_cast<uint8_t>(answers[at + 2]);
+    FUZZ_CHECK(static_cast<uint8_t>(answers[at]) == iac);
+    FUZZ_CHECK(command == wont || (!wontOnly && command == will));
+    FUZZ_CHECK(option == 0x01 || option == 0x03);
+  }
+}
+
+// The door asks, the peer says anything, the door puts back: at most one
+// answer for each of the peer's DO or DONT, none loops, and the end sends
+// nothing but WONT, at most once an option.
+void Negotiate(std::string_view stream) {
+  TelnetFilter filter;
+  TelnetOptions options;
+  std::string answers;
+  TelnetAskCharacterMode(options, answers);
+  FUZZ_CHECK(answers == "\xFF\xFB\x01\xFF\xFB\x03");
+  size_t heard = 0;
+  answers.clear();
+  for (char c : stream) {
+    TelnetFilterByte(filter, static_cast<uint8_t>(c));
+    if (!filter.optionHeard) continue;
+    heard += filter.command >= 0xFD && (filter.option == 0x01 || filter.option == 0x03);
+    TelnetOptionHeard(options, filter.command, filter.option, answers);
+  }
+  FUZZ_CHECK(answers.size() <= 3 * heard);
+  CheckAnswers(answers, false);
+  answers.clear();
+  TelnetPutBackOptions(options, answers);
+  FUZZ_CHECK(answers.size() <= 6);
+  CheckAnswers(answers, true);
+  answers.clear();
+  TelnetPutBackOptions(options, answers);
+  FUZZ_CHECK(answers.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(input[i] == '\0' && i > 0 && input[i - 1] == '\r')) expected += input[i];
   }
   FUZZ_CHECK(Filtered(encoded) == expected);
+  Negotiate(input);
   return 0;
 }

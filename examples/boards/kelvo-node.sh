@@ -21,7 +21,8 @@
 # DOOR.SYS is linked, not copied, so its password stays in the board's file
 # alone. kelvo and kelvo-sfdoors are taken from PATH. Messages go to the log,
 # never to the caller; a drop file that cannot be used sends the caller back
-# to the board at once.
+# to the board at once. A NODE-DIR that is DROP's own directory is refused
+# with exit status 2 and a message on standard error, nothing written.
 set -u
 if [ $# -lt 3 ]; then
   echo "usage: kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]" >&2
@@ -31,6 +32,28 @@ node_dir=$1
 drop=$2
 line=$3
 hangup=${4:-}
+
+# The directory a path names, as the system resolves it; empty when it is
+# not one.
+physical_dir() {
+  (cd -P -- "$1" 2>/dev/null && pwd -P)
+}
+
+# Kelvo's node directory must be its own: in the board's drop-file directory
+# the links below would replace the board's DOOR.SYS with a link to itself
+# and delete its DOOR32.SYS. Refused before anything is written, the log
+# included, so the message goes where the board or the sysop sees it.
+if [ -d "$drop" ]; then
+  drop_home=$drop
+else
+  drop_home=$(dirname -- "$drop")
+fi
+node_home=$(physical_dir "$node_dir")
+if [ -n "$node_home" ] && [ "$node_home" = "$(physical_dir "$drop_home")" ]; then
+  echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
+    "give Kelvo a directory of its own for the node (such as /var/lib/kelvo/node1)" >&2
+  exit 2
+fi
 
 if [ -d "$node_dir" ] && [ -w "$node_dir" ]; then
   exec 2>>"$node_dir/kelvo-node.log"

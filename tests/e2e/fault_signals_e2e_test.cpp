@@ -5,12 +5,18 @@
 // the key. All but two end it in order, by that signal; SIGHUP is the carrier
 // dropping and SIGPIPE a write to a line gone, neither a death. The caller's
 // line and the SysOp's keyboard, both ptys, get their modes back every time.
-// A signal that comes just as the fatal report's pause begins ends it there.
+// A signal that comes just as the fatal report's pause begins ends it there,
+// and one that comes while the door connects to its line ends the connect.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +211,85 @@ TEST(SignalFaults, SignalAsTheReportsPauseBeginsEndsItThere) {
     EXPECT_TRUE(e2e::SplitRecords(e2e::ReadNodeDirectory(node)["KELVOERR.LOG"], records));
     EXPECT_EQ(records.size(), 1u);
     e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// A TCP listener on loopback whose queue one waiting connection fills: the
+// kernel drops every later connection's SYN, so a connect to it is never
+// answered and waits out its bound, as one to a board that has stopped
+// accepting does.
+struct FullTcpListener {
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  int waiting = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+  FullTcpListener() {
+    listen(listener, 0);
+    struct sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(waiting, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+  }
+  ~FullTcpListener() {
+    close(waiting);
+    close(listener);
+  }
+  // A connection to it has sent its SYN and waits for the answer.
+  bool ConnectWaiting() const {
+    std::ifstream table("/proc/net/tcp");
+    char remote[16];
+    std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, peer, state;
+      fields >> slot >> local >> peer >> state;
+      if (peer == remote && state == "02") return true;  // SYN_SENT
+    }
+    return false;
+  }
+};
+
+// The board's signal while the door connects to a listener that does not
+// answer (tcp:) ends the door at once, as in every other wait: by the
+// signal, SIGHUP with exit code 0, before any line is open, and no failure
+// of the line is reported. Whether it comes during the wait or in the
+// instant before it, which the preloaded library hits.
+TEST(SignalFaults, SignalEndsTheConnectToAListenerAtOnce) {
+  struct Case {
+    int signalNumber;
+    int exitCode;
+  } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 128 + SIGINT}, {SIGHUP, 0}};
+  for (bool beforeTheSleep : {false, true}) {
+    if (beforeTheSleep && !e2e::PreloadReachesSleeps()) continue;  // qemu-user: see above
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(strsignal(c.signalNumber)) +
+                   (beforeTheSleep ? ", just before the wait" : ", during the wait"));
+      std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+      FullTcpListener board;
+      e2e::Environment environment = {
+          {"KELVO_COM1", "tcp:127.0.0.1:" + std::to_string(board.port)}};
+      if (beforeTheSleep) {
+        for (auto setting : e2e::SignalBeforeSleep("SIGNAL_BEFORE_SLEEP", c.signalNumber)) {
+          environment.push_back(setting);
+        }
+      }
+      RemoteSession session;
+      ASSERT_TRUE(session.Start(node, environment));
+      if (!beforeTheSleep) {
+        ASSERT_TRUE(session.WaitForState([&] { return board.ConnectWaiting(); }));
+        session.Signal(c.signalNumber);
+      }
+      e2e::ProcessEnd end = session.WaitForEnd();
+      EXPECT_FALSE(end.killed);
+      EXPECT_EQ(end.exitCode, c.exitCode);
+      EXPECT_EQ(session.errors, beforeTheSleep ? "signal_before_sleep: woken\n" : "");
+      EXPECT_EQ(session.console.find("Connection timed out"), std::string::npos)
+          << testing::PrintToString(session.console);
+      e2e::RemoveNodeDirectory(node);
+    }
   }
 }
 

@@ -168,6 +168,15 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   return kelvo;
 }
 
+std::vector<int> NumbersKelvoOpensAs(int count) {
+  std::vector<int> numbers;
+  for (int fd = 3; static_cast<int>(numbers.size()) < count; ++fd) {
+    int flags = fcntl(fd, F_GETFD);
+    if (flags == -1 || (flags & FD_CLOEXEC) != 0) numbers.push_back(fd);
+  }
+  return numbers;
+}
+
 ProcessEnd WaitForEnd(StartedKelvo& kelvo, std::chrono::steady_clock::time_point deadline) {
   ProcessEnd end;
   if (kelvo.pid <= 0) return end;

@@ -60,6 +60,10 @@ struct StartedKelvo {
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
                         int outputFd, int errorFd, const std::vector<std::string>& arguments = {});
 
+// The descriptor numbers kelvo's own opens take, lowest first: those the
+// test passes it none of (only a descriptor without close-on-exec is passed).
+std::vector<int> NumbersKelvoOpensAs(int count);
+
 struct ProcessEnd {
   int exitCode = -1;    // the exit code, or 128 + the signal that ended it
   bool killed = false;  // it outran its limit and was killed

@@ -36,6 +36,18 @@ bool PromptShown(const PtyTerminal& terminal) {
   return terminal.RowText(23) == prompt;
 }
 
+// kelvo on a sample node of its own in run: typed at its prompt, and its
+// end, which is to be exit code 0.
+void TypeAtThePrompt(PtyTerminal& run, const e2e::Environment& environment,
+                     const std::string& typed) {
+  std::string directory = SampleNode();
+  ASSERT_TRUE(run.Start(directory, environment));
+  EXPECT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
+  run.Type(typed);
+  EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+  e2e::RemoveNodeDirectory(directory);
+}
+
 class LocalSessionTest : public e2e::NodeTest {
  protected:
   // kelvo started on the sample node; true once its prompt is shown.
@@ -100,6 +112,19 @@ TEST_F(LocalSessionTest, F10ShowsTheNoticeAndEnds) {
   ExpectModesAsBefore();
 }
 
+// A COM port wired to a descriptor the board never passed, whose number the
+// door's own standard output then takes, opened again (the first goes to
+// SFDoors.Dat, still open then): the SysOp's terminal is still the keyboard,
+// not taken for the caller's line and dropped.
+TEST_F(LocalSessionTest, ALineNumberTheBoardNeverPassedLeavesTheKeyboard) {
+  std::string fd = std::to_string(e2e::NumbersKelvoOpensAs(2)[1]);
+  ASSERT_TRUE(StartAtPrompt({{"LANG", utf8Locale}, {"KELVO_COM1", "fd:" + fd}}));
+  terminal.Type("\x1B[21~");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+  EXPECT_EQ(terminal.RowText(1), "The SysOp has terminated this program.") << terminal.ScreenText();
+  ExpectModesAsBefore();
+}
+
 // F9 in a local session: the burst of line noise and the bell on the
 // console, the hang-up's wait of more than two seconds through the BIOS wait
 // service, and the end.
@@ -123,8 +148,9 @@ TEST_F(LocalSessionTest, F9ShowsTheBurstAndEnds) {
   ExpectModesAsBefore();
 }
 
-// A lone ESC is a key of its own once nothing follows it; the door waits
-// for it without a timer of its own, so this also shows the wait wakes.
+// A lone ESC is a key of its own once nothing follows it, and so is ESC O
+// (Alt-O); the door waits for the pause without a timer of its own, so this
+// also shows the wait wakes.
 TEST_F(LocalSessionTest, EscAloneIsAKey) {
   ASSERT_TRUE(StartAtPrompt());
   terminal.Type("\x1B");
@@ -132,6 +158,9 @@ TEST_F(LocalSessionTest, EscAloneIsAKey) {
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(terminal.RowText(1).find("SysOp"), std::string::npos);
   ExpectModesAsBefore();
+
+  PtyTerminal altO;
+  TypeAtThePrompt(altO, {{"LANG", utf8Locale}}, "\x1BO");
 }
 
 // A terminating signal while the door waits ends it by that signal, with
@@ -204,8 +233,35 @@ TEST_F(LocalSessionTest, LightBackgroundTerminalShowsEveryText) {
       << testing::PrintToString(terminal.Output());
 }
 
+// A light terminal without background-colour erase (GNU screen's entry has
+// no bce): the door paints what its clear would have made black, so every
+// cell of the screen is black, as on a terminal with bce; on one with bce
+// nothing is painted.
+TEST_F(LocalSessionTest, TerminalWithoutBackgroundColourEraseIsPaintedBlack) {
+  terminal.UseLightBackground();
+  terminal.EraseWithoutBackgroundColour();
+  ASSERT_TRUE(StartAtPrompt({{"LANG", utf8Locale}, {"TERM", "screen"}}));
+  for (int row = 1; row <= PtyTerminal::rows; ++row) {
+    for (int column = 1; column <= PtyTerminal::columns; ++column) {
+      ASSERT_EQ(terminal.BackgroundAt(row, column), 0)
+          << "row " << row << " column " << column << "\n"
+          << testing::PrintToString(terminal.Output());
+    }
+  }
+  EXPECT_EQ(terminal.RowText(9), "    You have logged on to the Sample Board 1000 times.");
+  EXPECT_EQ(terminal.CursorRow(), 23);
+  terminal.Type("x");
+  EXPECT_EQ(terminal.WaitForEnd().exitCode, 0);
+
+  PtyTerminal xterm;
+  TypeAtThePrompt(xterm, {{"LANG", utf8Locale}, {"TERM", "xterm"}}, "x");
+  EXPECT_EQ(xterm.Output().find(std::string(PtyTerminal::columns, ' ')), std::string::npos)
+      << "painted on a terminal with bce";
+}
+
 // F9 and F10 as the terminfo entry for TERM gives them, besides the forms
-// xterm and its kin send; with Shift or Alt they are other keys.
+// xterm and its kin send; with Shift or Alt they are other keys, and so is a
+// terminal's own F11.
 TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
   struct Case {
     std::string term, typed;
@@ -221,14 +277,48 @@ TEST_F(LocalSessionTest, FunctionKeysAsTheTerminalsEntryGivesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term + " " + testing::PrintToString(c.typed));
     PtyTerminal run;
-    std::string directory = SampleNode();
-    ASSERT_TRUE(run.Start(directory, {{"LANG", utf8Locale}, {"TERM", c.term}}));
-    ASSERT_TRUE(run.WaitUntil(PromptShown)) << run.ScreenText();
-    run.Type(c.typed);
-    EXPECT_EQ(run.WaitForEnd().exitCode, 0);
+    TypeAtThePrompt(run, {{"LANG", utf8Locale}, {"TERM", c.term}}, c.typed);
     EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), std::string(c.shown) != "")
         << run.ScreenText();
-    e2e::RemoveNodeDirectory(directory);
+  }
+}
+
+// Each family's keys with Shift, Ctrl or Alt, typed before F10 in one
+// write: a key the classic read gives ends the door before F10 is read, one
+// it does not is dropped and F10 ends it with the SysOp's notice. TERM picks
+// the family; screen and tmux send xterm's forms.
+TEST_F(LocalSessionTest, ModifiedKeysOfEachTerminalFamily) {
+  struct Case {
+    std::string term, key;
+    bool given;  // the classic read gives a key for it
+  } cases[] = {
+      {"xterm", "\x1B[21;2~", true},    // Shift-F10
+      {"xterm", "\x1B[1;5D", true},     // Ctrl-Left
+      {"xterm", "\x1B\x1B[21~", true},  // Alt-F10: not F10
+      {"xterm",
+       "\x1B"
+       "c",
+       true},                          // Alt-C
+      {"xterm", "\xC3\xA3", true},     // Alt-C in eight-bit form
+      {"xterm", "\x1B[1;5A", false},   // Ctrl-Up
+      {"xterm", "\x1B[23~", false},    // F11
+      {"xterm", "\x1B\x1B[A", false},  // Alt-Up
+      {"xterm", "\x1B[", false},       // Alt-[ (ESC [ then F10's own ESC)
+      {"rxvt", "\x1B[25~", true},      // Shift-F3
+      {"rxvt", "\x1B[21^", true},      // Ctrl-F10
+      {"rxvt", "\x1B[7$", true},       // Shift-Home
+      {"rxvt", "\x1B[23~", false},     // Shift-F1, F11's bytes
+      {"linux", "\x1B[25~", true},     // Shift-F1
+      {"linux", "\x1B[G", false},      // the keypad's 5
+      {"linux", "\x1B[1;5D", false},   // xterm's Ctrl-Left, not the console's
+      {"screen", "\x1B[1;2P", true},   // Shift-F1
+      {"screen", "\x1B[3;5~", false},  // Ctrl-Delete
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term + " " + testing::PrintToString(c.key));
+    PtyTerminal run;
+    TypeAtThePrompt(run, {{"LANG", utf8Locale}, {"TERM", c.term}}, c.key + "\x1B[21~");
+    EXPECT_EQ(run.RowText(1).starts_with("The SysOp"), !c.given) << run.ScreenText();
   }
 }
 

@@ -45,6 +45,43 @@ std::vector<std::string> PtyEnvironment(const Environment& environment) {
   return entries;
 }
 
+// libvterm always erases with the colours in force. A terminal without bce
+// erases as it would after ESC [m: each erase (ESC [ n J, ESC [ n K) is
+// given to it between a save and a restore of the cursor and its colours,
+// with the colours reset. held keeps an unfinished sequence for the next read.
+std::string WithoutBackgroundColourErase(std::string& held, const char* bytes, size_t count) {
+  std::string in = held + std::string(bytes, count), out;
+  held.clear();
+  size_t at = 0;
+  while (at < in.size()) {
+    size_t escape = in.find('\x1B', at);
+    if (escape == std::string::npos) {
+      out.append(in, at);
+      break;
+    }
+    out.append(in, at, escape - at);
+    size_t end = escape + 1;
+    if (end < in.size() && in[end] == '[') {
+      ++end;
+      while (end < in.size() && isdigit(static_cast<unsigned char>(in[end]))) ++end;
+    }
+    if (end >= in.size()) {
+      held = in.substr(escape);
+      break;
+    }
+    std::string sequence = in.substr(escape, end + 1 - escape);
+    bool erase = in[escape + 1] == '[' && (in[end] == 'J' || in[end] == 'K');
+    out += erase ? "\x1B"
+                   "7\x1B[m" +
+                       sequence +
+                       "\x1B"
+                       "8"
+                 : sequence;
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 PtyTerminal::PtyTerminal() {
@@ -120,7 +157,12 @@ bool PtyTerminal::ReadOnce(std::chrono::steady_clock::time_point deadline) {
     return true;
   }
   output.append(buffer, static_cast<size_t>(got));
-  vterm_input_write(terminal, buffer, static_cast<size_t>(got));
+  if (eraseWithoutBackground) {
+    std::string shown = WithoutBackgroundColourErase(heldErase, buffer, static_cast<size_t>(got));
+    vterm_input_write(terminal, shown.data(), shown.size());
+  } else {
+    vterm_input_write(terminal, buffer, static_cast<size_t>(got));
+  }
   return true;
 }
 

@@ -28,6 +28,10 @@ class PtyTerminal {
   // A terminal whose own colours are black on white, as xterm's are.
   void UseLightBackground();
 
+  // A terminal without background-colour erase, as GNU screen is: a clear
+  // leaves the terminal's own colours, not the ones in force.
+  void EraseWithoutBackgroundColour() { eraseWithoutBackground = true; }
+
   // Starts kelvo in directory on a fresh pty in its default (cooked) modes,
   // with TERM=xterm unless environment gives TERM.
   // Fails the test and returns false when it cannot.
@@ -75,6 +79,8 @@ class PtyTerminal {
   StartedKelvo kelvo;
   struct termios modesBefore = {};
   std::string output;
+  bool eraseWithoutBackground = false;
+  std::string heldErase;  // the start of what may be an erase, split across reads
   VTerm* terminal = nullptr;
   VTermScreen* screen = nullptr;
 };

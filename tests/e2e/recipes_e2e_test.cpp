@@ -30,6 +30,9 @@ using e2e::BoardStart;
 using e2e::DoorStdio;
 
 const std::string source = KELVO_SOURCE_DIR;
+// The door's last bytes to a caller: the line end after the key, the colour
+// it leaves.
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -499,6 +502,10 @@ TEST_F(Recipes, DosBoardUnderDosemu) {
       EXPECT_TRUE(e2e::SameModes(door.StdioModesNow(), door.StdioModesBefore()))
           << "DOSEMU's pty: " << e2e::DescribeModes(door.StdioModesNow());
     }
+    // The door's last bytes can still be on their way through the pty when
+    // its end is seen: read them off first, or they come before the board's.
+    EXPECT_TRUE(door.WaitUntil([&] { return door.caller.ends_with(closing); }))
+        << testing::PrintToString(door.caller);
     ASSERT_EQ(write(com1.slave, "board", 5), 5);
     std::string board = ReadWithin(com1.master, 5);
     EXPECT_EQ(board, "board") << "the board still reaches its caller";
@@ -521,6 +528,42 @@ TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.caller, "");
   EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
+}
+
+// NODE-DIR given as the board's own drop-file directory, however spelled:
+// the wrapper refuses it with a message and an exit status that is not 0, and
+// touches nothing, where it used to turn DOOR.SYS into a link to itself and
+// delete the board's door32.sys.
+TEST_F(Recipes, NodeDirectoryThatIsTheDropFilesOwnIsRefused) {
+  std::string drop = root + "/sbbs/node1";
+  fs::create_directories(root + "/sbbs/links");
+  fs::create_directory_symlink(drop, root + "/sbbs/links/node1");
+  struct Case {
+    std::string nodeDir, dropArgument;
+  } cases[] = {
+      {drop, drop},
+      {drop, drop + "/DOOR.SYS"},
+      {root + "/sbbs/links/node1/", root + "/sbbs/node1/./"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodeDir + " " + c.dropArgument);
+    std::string doorSys = BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
+    std::string door32 = "2\r\n5\r\n";
+    std::ofstream(drop + "/door32.sys", std::ios::binary) << door32;
+    e2e::NodeFiles before = e2e::ReadNodeDirectory(drop);
+    BoardStart start;
+    start.argv = {root + "/usr/local/bin/kelvo-node.sh", c.nodeDir, c.dropArgument, "door32"};
+    start.stdio = DoorStdio::pty;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    EXPECT_EQ(door.WaitForEnd().exitCode, 2);
+    EXPECT_NE(door.errors.find("kelvo-node.sh: " + c.nodeDir + " is the directory of "),
+              std::string::npos)
+        << door.errors;
+    EXPECT_EQ(door.caller, "");
+    EXPECT_EQ(e2e::ReadNodeDirectory(drop), before) << "nothing touched";
+    fs::remove_all(drop);
+  }
 }
 
 }  // namespace

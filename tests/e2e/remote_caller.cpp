@@ -387,14 +387,22 @@ long RemoteSession::Sleeps() const {
   return -1;
 }
 
-// Nothing tells of a process going to sleep, so it is looked for every 10 ms.
 bool RemoteSession::WaitForSleeps(long count, std::chrono::seconds limit) {
+  return WaitForState([&] { return Sleeps() >= count; }, limit);
+}
+
+// Nothing tells of a change only /proc shows, so it is looked for every 10 ms.
+bool RemoteSession::WaitForState(const std::function<bool()>& state, std::chrono::seconds limit) {
   Clock::time_point deadline = Clock::now() + limit;
-  while (Sleeps() < count) {
+  while (!state()) {
     if (ended || Clock::now() >= deadline) return false;
     PumpOnce(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
   }
   return true;
+}
+
+pid_t RemoteSession::Pid() const {
+  return ended ? -1 : kelvo.pid;
 }
 
 ProcessEnd RemoteSession::WaitForEnd(std::chrono::seconds limit) {

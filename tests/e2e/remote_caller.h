@@ -130,6 +130,11 @@ class RemoteSession {
   // Reads and renders until kelvo has gone to sleep count times in all;
   // false when it ended or the limit passed first.
   bool WaitForSleeps(long count, std::chrono::seconds limit = defaultRunLimit);
+  // The same until state holds: for what only /proc shows (kelvo's sleeps,
+  // its connect under way), which wakes no poll().
+  bool WaitForState(const std::function<bool()>& state,
+                    std::chrono::seconds limit = defaultRunLimit);
+  pid_t Pid() const;  // -1 once it has ended
 
   // Reads everything up to kelvo's end and waits for it.
   ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);

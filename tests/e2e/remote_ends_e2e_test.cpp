@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/host/console/plain/cp437.h"
 #include "tests/e2e/pty_terminal.h"
@@ -360,6 +361,105 @@ TEST_F(RemoteEnds, ALineThatCannotBeOpened) {
     EXPECT_EQ(console.find("\x1B["), std::string::npos) << "nothing is drawn";
     EXPECT_EQ(console.find("Current Player"), std::string::npos);
     EXPECT_EQ(session.errors, message + "\n");
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
+}
+
+// A descriptor the board never passed, whose number the door's own console
+// file, reopened standard output or SysOp's keyboard took, is no line: the
+// door refuses it as it does any descriptor that is not open, before anything
+// is drawn, and kelvo --check says the same.
+TEST_F(RemoteEnds, ADescriptorTheBoardNeverPassedIsNoLine) {
+  std::vector<int> own = e2e::NumbersKelvoOpensAs(2);
+  std::string first = std::to_string(own[0]), second = std::to_string(own[1]);
+  e2e::PtyPair keyboard = e2e::OpenPty();
+  struct Case {
+    std::string setting, door32, reason;
+    e2e::Environment more;
+    bool consoleFile;
+  } cases[] = {
+      {"fd:" + first, "", "Bad file descriptor", {}, true},
+      {"door32",
+       "1\r\n" + first + "\r\n",
+       "NODE/door32.sys line 2: " + first + " is not an open descriptor",
+       {},
+       true},
+      {"fd:" + first, "", "Bad file descriptor", {}, false},
+      {"fd:" + second, "", "Bad file descriptor", {{"KELVO_KEYBOARD", keyboard.slavePath}}, false},
+      {"door32",
+       "2\r\n" + second + "\r\n",
+       "NODE/door32.sys line 2: " + second + " is not an open descriptor",
+       {{"KELVO_KEYBOARD", keyboard.slavePath}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + " " + c.door32 + (c.consoleFile ? " with a console file" : ""));
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (!c.door32.empty()) std::ofstream(node + "/door32.sys", std::ios::binary) << c.door32;
+    std::string reason = c.reason;
+    if (size_t at = reason.find("NODE"); at != std::string::npos) reason.replace(at, 4, node);
+    std::string message = "KELVO_COM1=" + c.setting + ": " + reason;
+    e2e::Environment environment = c.more;
+    environment.push_back({"KELVO_COM1", c.setting});
+    e2e::KelvoRun check = e2e::RunKelvo(node, environment, e2e::defaultRunLimit, {"--check"});
+    EXPECT_NE(check.output.find("problem: " + message + "\n"), std::string::npos) << check.output;
+    if (c.consoleFile) environment.push_back({"KELVO_CONSOLE", "console.txt"});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    EXPECT_EQ(session.WaitForEnd().exitCode, 6);
+    EXPECT_EQ(session.errors, message + "\n");
+    std::string console =
+        c.consoleFile ? e2e::ReadNodeDirectory(node)["console.txt"] : session.console;
+    EXPECT_TRUE(console.starts_with(message + "\r\n")) << testing::PrintToString(console);
+    EXPECT_EQ(console.find("\x1B["), std::string::npos) << "nothing is drawn";
+    e2e::RemoveNodeDirectory(node);
+  }
+  close(keyboard.master);
+  close(keyboard.slave);
+  node.clear();
+}
+
+// A COM port's or the keyboard's path that names no device (a regular file,
+// a directory) is refused before it is opened, with what it is, by the door
+// and by kelvo --check alike: the door, often root, neither appends the
+// caller's screen to a file nor reads it back as keys.
+TEST_F(RemoteEnds, ADevicePathThatNamesNoDevice) {
+  const std::string lineReason =
+      ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
+  struct Case {
+    std::string setting, value, reason;
+  } cases[] = {
+      {"KELVO_COM1", "NODE/line.txt", "a regular file" + lineReason},
+      {"KELVO_COM1", "NODE", "a directory" + lineReason},
+      {"KELVO_KEYBOARD", "NODE/line.txt",
+       "a regular file, not a terminal: the SysOp's keys come from a terminal; none for no "
+       "keyboard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + "=" + c.value);
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    const std::string fileText = "the board's own file\n";
+    std::ofstream(node + "/line.txt", std::ios::binary) << fileText;
+    std::string value = c.value;
+    value.replace(value.find("NODE"), 4, node);
+    std::string message = c.setting + "=" + value + ": " + c.reason;
+    e2e::SocketPair pair = e2e::OpenSocketPair();
+    e2e::Environment environment = {{c.setting, value}};
+    if (c.setting != "KELVO_COM1")
+      environment.push_back({"KELVO_COM1", "fd:" + std::to_string(pair.doorEnd)});
+    e2e::KelvoRun check = e2e::RunKelvo(node, environment, e2e::defaultRunLimit, {"--check"});
+    EXPECT_NE(check.output.find("problem: " + message + "\n"), std::string::npos) << check.output;
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchCaller(pair.callerEnd);
+    EXPECT_EQ(session.WaitForEnd().exitCode, 5);
+    EXPECT_EQ(session.errors, message + "\n");
+    EXPECT_TRUE(session.console.starts_with(message + "\r\n"))
+        << testing::PrintToString(session.console);
+    EXPECT_EQ(session.caller, "");
+    EXPECT_EQ(e2e::ReadNodeDirectory(node)["line.txt"], fileText) << "the file as it was";
+    close(pair.doorEnd);
     e2e::RemoveNodeDirectory(node);
   }
   node.clear();

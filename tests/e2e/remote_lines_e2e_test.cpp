@@ -4,6 +4,7 @@
 // a raw telnet connection. The caller's terminal (libvterm) shows the
 // milestone screen, the local console alone shows the status line, and one
 // key ends the door.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/host/console/plain/cp437.h"
@@ -24,6 +26,10 @@ namespace {
 using e2e::RemoteSession;
 
 constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+// What the door sends a telnet: line's client when it opens the line, and
+// at the end where the client agreed.
+constexpr char willEchoAndSga[] = "\xFF\xFB\x01\xFF\xFB\x03";
+constexpr char wontEchoAndSga[] = "\xFF\xFC\x01\xFF\xFC\x03";
 constexpr char statusLine[] = "Current Player : Sample Caller";
 
 class RemoteLines : public e2e::NodeTest {
@@ -74,23 +80,96 @@ TEST_F(RemoteLines, TcpListenerTheDoorConnectsTo) {
   close(listener);
 }
 
+// A Unix-socket listener at path, with room in its queue for backlog
+// connections beyond the first; a connection to it in connected.
+struct UnixListener {
+  struct sockaddr_un address = {};
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+  UnixListener(const std::string& path, int backlog) {
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.size(), sizeof address.sun_path);
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(bind(listener, Address(), sizeof address), 0);
+    EXPECT_EQ(listen(listener, backlog), 0);
+  }
+  ~UnixListener() { close(listener); }
+  sockaddr* Address() { return reinterpret_cast<sockaddr*>(&address); }
+  int Connect() {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(connect(fd, Address(), sizeof address), 0) << strerror(errno);
+    return fd;
+  }
+};
+
+// Whether process pid holds a socket: the Unix-socket line it connects.
+bool HoldsASocket(pid_t pid) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(RemoteLines, UnixSocketListenerTheDoorConnectsTo) {
   node = e2e::MakeRemoteNode(e2e::minorCount);
   std::string path = node + "/node1.sock";
-  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  struct sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
+  UnixListener board(path, 1);
+  int listener = board.listener;
   RemoteSession session;
   ASSERT_TRUE(session.Start(node, {{"KELVO_COM1", "unix:" + path}}));
   int caller = e2e::AcceptWithin(listener);
   ASSERT_GE(caller, 0);
   session.WatchCaller(caller);
   ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
-  close(listener);
+}
+
+// A listener whose queue is full (its board busy) refuses a connect that
+// waits for nothing (EAGAIN): the door tries again within its 10-second
+// bound, and gets its caller once the board takes the connection ahead; a
+// queue that stays full is a line that cannot be opened, with its reason.
+TEST_F(RemoteLines, UnixListenerWithAFullQueue) {
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "the queue frees" : "the queue stays full");
+    node = e2e::MakeRemoteNode(e2e::minorCount);
+    std::string path = node + "/node1.sock";
+    UnixListener board(path, 0);
+    int ahead = board.Connect();  // the one place in the queue
+    std::string setting = "unix:" + path;
+    e2e::Environment environment = {{"KELVO_COM1", setting}};
+    if (!freed) environment = e2e::FastClock();  // the bound passes in a tenth of a second
+    environment.push_back({"KELVO_COM1", setting});
+    RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    if (freed) {
+      // Refused and asleep before its next try, twice: only that sleeps once
+      // the door holds its socket.
+      long sleeps = -1;
+      ASSERT_TRUE(session.WaitForState([&] {
+        if (sleeps < 0 && HoldsASocket(session.Pid())) sleeps = session.Sleeps();
+        return sleeps >= 0 && session.Sleeps() >= sleeps + 2;
+      })) << testing::PrintToString(session.console);
+      close(e2e::AcceptWithin(board.listener));  // the board takes the one ahead
+      int caller = e2e::AcceptWithin(board.listener);
+      ASSERT_GE(caller, 0);
+      session.WatchCaller(caller);
+      ExpectScreenThenOneKeyEnds(session, e2e::minorCount);
+    } else {
+      EXPECT_EQ(session.WaitForEnd().exitCode, 5);
+      std::string message = "KELVO_COM1=" + setting +
+                            ": the listener's queue stayed full for 10 seconds (Resource "
+                            "temporarily unavailable)";
+      EXPECT_EQ(session.errors, message + "\n");
+      EXPECT_TRUE(session.console.starts_with(message + "\r\n"))
+          << testing::PrintToString(session.console);
+    }
+    close(ahead);
+    e2e::RemoveNodeDirectory(node);
+  }
+  node.clear();
 }
 
 // The board keeps its own copy of the socket and still has its caller after
@@ -146,8 +225,10 @@ TEST_F(RemoteLines, StandardOutputAsTheLineHasNoConsole) {
   close(pty.slave);
 }
 
-// The client negotiates at once; the negotiation never counts as a key, a
-// telnet Enter (CR NUL) does, and an FFh in the board's name is sent twice.
+// The door asks a telnet: line's client to send each key as typed, and the
+// client agrees at once and negotiates more; the negotiation never counts
+// as a key, a telnet Enter (CR NUL) does, an FFh in the board's name is sent
+// twice, and at the end the door takes back what the client agreed to.
 TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
   node = e2e::MakeRemoteNode(e2e::minorCount, "the Sample Board\xFF");
   uint16_t port = 0;
@@ -158,6 +239,8 @@ TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
   int caller = e2e::AcceptWithin(listener);
   ASSERT_GE(caller, 0);
   session.WatchCaller(caller);
+  ASSERT_TRUE(session.WaitForCaller(willEchoAndSga));
+  EXPECT_TRUE(session.caller.starts_with(willEchoAndSga));
   session.CallerSends(
       std::string("\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18"
                   "\xFF\xF0\xFF\xFB\x18",
@@ -168,7 +251,8 @@ TEST_F(RemoteLines, RawTelnetCallerThatNegotiatesFirst) {
       << testing::PrintToString(session.caller);
   session.CallerSends(std::string("\r\0", 2));
   EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-  EXPECT_TRUE(session.caller.ends_with(closing)) << testing::PrintToString(session.caller);
+  EXPECT_TRUE(session.caller.ends_with(std::string(closing) + wontEchoAndSga))
+      << testing::PrintToString(session.caller);
   EXPECT_EQ(session.console.find("Program timeout."), std::string::npos);
   close(listener);
 }
@@ -280,10 +364,13 @@ TEST_F(RemoteLines, Utf8CallerOnALightTerminalSeesEveryText) {
     }
   }
   EXPECT_EQ(session.caller.find("\xDB\xDB"), std::string::npos) << "PC bytes on the line";
-  EXPECT_EQ(session.caller.find('\xFF'), std::string::npos) << "PC bytes on the line";
+  EXPECT_EQ(session.caller.find('\xFF', strlen(willEchoAndSga)), std::string::npos)
+      << "PC bytes on the line";
   session.CallerSends("x");
   EXPECT_EQ(session.WaitForEnd().exitCode, 0);
-  EXPECT_TRUE(session.caller.starts_with("\x1B[37;40m\x1B[1;1H\x1B[2J"));
+  // The client never answered the door's request: nothing to take back.
+  EXPECT_TRUE(
+      session.caller.starts_with(std::string(willEchoAndSga) + "\x1B[37;40m\x1B[1;1H\x1B[2J"));
   EXPECT_TRUE(session.caller.ends_with("Any key to continue. \r\n\x1B[00;36;40m"))
       << testing::PrintToString(session.caller);
 }

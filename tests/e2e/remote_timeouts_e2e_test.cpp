@@ -37,7 +37,11 @@ TEST_F(RemoteTimeouts, OneBellThenTheEndAfterTwoMinutes) {
     RemoteSession session;
     ASSERT_TRUE(session.Start(node, environment));
     session.WatchCaller(e2e::AcceptWithin(listener));
-    if (telnet) session.CallerSends(std::string("\xFF\xFD\x01\xFF\xFB\x1F", 6));
+    // The client agrees to the door's ECHO, and offers NAWS.
+    if (telnet) {
+      ASSERT_TRUE(session.WaitForCaller("\xFF\xFB\x01\xFF\xFB\x03"));
+      session.CallerSends(std::string("\xFF\xFD\x01\xFF\xFB\x1F", 6));
+    }
     ASSERT_TRUE(session.WaitForCaller(prompt));
     Clock::time_point shown = Clock::now();
     if (telnet) session.CallerSends(std::string("\xFF\xF1\xFF\xFA\x18\x00xterm\xFF\xF0", 12));
@@ -47,7 +51,9 @@ TEST_F(RemoteTimeouts, OneBellThenTheEndAfterTwoMinutes) {
     double endSeconds = std::chrono::duration<double>(Clock::now() - shown).count();
     EXPECT_GE(bellSeconds, 0.5);
     EXPECT_GE(endSeconds, 1.0);
-    EXPECT_TRUE(session.caller.ends_with(std::string(prompt) + "\x07\x07\r\n"))
+    // On the way out the client gets its local echo back.
+    EXPECT_TRUE(session.caller.ends_with(std::string(prompt) + "\x07\x07\r\n" +
+                                         (telnet ? "\xFF\xFC\x01" : "")))
         << testing::PrintToString(session.caller);
     EXPECT_TRUE(session.console.ends_with(noInput)) << testing::PrintToString(session.console);
     close(listener);

@@ -55,6 +55,27 @@ TEST(HostConsoleTranslate, Utf8TerminalSeesPcCharactersAndHomesAfterClear) {
 
 // The door's writes may cut a sequence anywhere; what the terminal is shown
 // is the same.
+// A terminal without background-colour erase: a full clear is painted over
+// with spaces, a row at a time, the last cell left where writing it would
+// scroll; no other erase is, and the cursor is home as after the clear.
+TEST(HostConsoleTranslate, ClearPaintedWhereTheTerminalLacksBce) {
+  struct Case {
+    bool lastCell;
+    std::string bytes, shown;
+  } cases[] = {
+      {true, "A\x1B[2JB", "A\x1B[2J\x1B[1;1H    \x1B[2;1H    \x1B[3;1H    \x1B[HB"},
+      {false, "\x1B[2J", "\x1B[2J\x1B[1;1H    \x1B[2;1H    \x1B[3;1H   \x1B[H"},
+      {true, "\x1B[K\x1B[J\x1B[1J\x1B[22J", "\x1B[K\x1B[J\x1B[1J\x1B[22J"},
+  };
+  for (const Case& c : cases) {
+    ConsoleTranslation translation = Utf8Terminal();
+    translation.paintColumns = 4;
+    translation.paintRows = 3;
+    translation.paintLastCell = c.lastCell;
+    EXPECT_EQ(Translate(translation, c.bytes), c.shown) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(HostConsoleTranslate, SequenceSplitAcrossWrites) {
   const std::string bytes = "\x1B[1;1H\x1B[2J\x1B[00;31m\xDB\xB0\x1B[2J";
   const std::string whole = [&] {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/console/host_charset.h"
+#include "platform/host/console/host_console_erase.h"
 #include "platform/host/console/plain/console_translate.h"
 #include "platform/host/signals/signal_gate.h"
 #include "platform/machine.h"
@@ -81,6 +82,7 @@ void HostConsoleOpened(int fd, bool utf8) {
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
   console.translation.homeAfterClear = screen;
   console.translation.pcColours = screen;
+  if (isatty(fd) == 1) TakeConsoleErase(fd, console.translation);
   console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }

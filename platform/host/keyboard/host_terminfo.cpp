@@ -23,6 +23,7 @@ constexpr FunctionKeyName functionKeyTable[] = {
 void TakeTerminfoFunctionKeys(int fd, KeyDecoder& decoder) {
   const char* name = getenv("TERM");
   if (name == nullptr || name[0] == '\0') return;
+  decoder.family = KeyFamilyOfTerminal(name);
   int status = 0;
   // With a status to fill, setupterm neither prints nor exits on a missing
   // entry; it only reads the modes, which it leaves as they are.

@@ -1,6 +1,7 @@
 // The door32 line's system calls: finding DOOR32.SYS in any name case,
-// reading it within a bound, and asking the system whether its handle is an
-// open descriptor and a socket; what the file means is decided in plain/.
+// reading it within a bound, and asking the system whether its handle is a
+// descriptor the board passed and a socket; what the file means is decided
+// in plain/.
 #include "platform/host/line/door32_line.h"
 
 #include <errno.h>
@@ -11,6 +12,7 @@
 
 #include "platform/dos/dos_names.h"
 #include "platform/host/line/socket_line.h"
+#include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/machine_settings.h"
 #include "platform/host/settings/plain/open_failure.h"
@@ -105,7 +107,10 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
   line.handle = file.handleText;
   Door32Handle handle;
   int number = Door32HandleNumber(file);
-  handle.open = number >= 0 && fcntl(number, F_GETFD) != -1;
+  // Only one the board passed: a descriptor the door opened itself (its
+  // console, the keyboard, SFDoors.Dat while it is read) takes the lowest free
+  // number, which a board's handle that was never passed may name.
+  handle.open = number >= 0 && HostFdInherited(number);
   handle.socket = handle.open && FdIsSocket(number);
   Door32Problem problem;
   if (!Door32Wiring(file, handle, setting.telnet, line.wiring, problem)) {

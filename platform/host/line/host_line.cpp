@@ -36,6 +36,9 @@ namespace {
 
 constexpr size_t rxBufferBytes = 512;
 
+constexpr const char* notADeviceReason =
+    ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
+
 uint64_t lastLookMs = ~0ull;  // when the lines were last looked at
 bool anyConnected = false;    // until then there is nothing to look at, nor a clock to read
 // How long an end waits for a line that has stopped taking data before it
@@ -89,6 +92,7 @@ void LineGone(HostLine& line) {
 struct OpenFailure {
   std::string reason;
   int dosCode = dosOk;  // dosOk: it opened
+  bool ended = false;   // a signal that ends the door cut the open short
 };
 
 OpenFailure FailureOf(int err) {
@@ -149,7 +153,8 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       return OpenWiring(line, door32.wiring);
     }
     case lineDevice:
-      fd = TtyOpenDevice(wiring.path);
+      fd = TtyOpenDevice(wiring.path, reason);
+      if (fd < 0 && !reason.empty()) return {reason + notADeviceReason, dosAccessDenied};
       if (fd < 0) return FailureOf(errno);
       TakeOwn(line, fd, false);
       return {};
@@ -162,7 +167,9 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       if (failure.dosCode == dosOk) failure = TakeInherited(line.out, STDOUT_FILENO);
       return failure;
     case lineFd:
-      if (HostFdClosedAtStart(wiring.fd)) return FailureOf(EBADF);
+      // Never one of the door's own, which may hold the number of one the
+      // board did not pass.
+      if (!HostFdInherited(wiring.fd)) return FailureOf(EBADF);
       failure = TakeInherited(line.in, wiring.fd);
       line.out = line.in;
       line.out.sharedFlags = -1;  // one description, put back once
@@ -175,7 +182,7 @@ OpenFailure OpenWiring(HostLine& line, const LineWiring& wiring) {
       fd = SocketConnectUnix(wiring.path, err, reason);
       break;
   }
-  if (fd < 0) return {reason, DosCodeForOpenErrno(err)};
+  if (fd < 0) return {reason, DosCodeForOpenErrno(err), err == EINTR};
   TakeOwn(line, fd, true);
   // Accepted, then reset at once: the caller was there and left, as one who
   // leaves a moment later does.
@@ -238,6 +245,8 @@ void CreateHangupFile(const std::string& path) {
   if (!problem.empty()) MachineReportError(SettingText(settingHangupFile, path) + ": " + problem);
 }
 
+void AskCharacterMode(HostLine& line);
+
 void ConnectLine(HostLine& line) {
   if (line.connected) return;
   // A console that cannot be opened ends the door before the caller gets a
@@ -249,6 +258,9 @@ void ConnectLine(HostLine& line) {
     RunTimeError(dosAccessDenied);
   }
   OpenFailure failure = OpenWiring(line, wiring);
+  // The line stays closed and nothing is reported: the platform operation
+  // after this one ends the door by the signal, as every wait does.
+  if (failure.ended) return;
   if (failure.dosCode != dosOk) FailOpen(line, failure);
   StartLineCodec(line.codec, wiring);
   line.serialPort = !line.in.socket && isatty(line.in.fd) && TtyIsSerialPort(line.in.fd);
@@ -259,6 +271,7 @@ void ConnectLine(HostLine& line) {
   line.connected = true;
   anyConnected = true;
   IdleNews(idleWatch);
+  if (wiring.telnet) AskCharacterMode(line);
 }
 
 // ---------------------------------------------------------------- moving bytes
@@ -310,6 +323,20 @@ size_t ReadRoom(const HostLine& line) {
   return room > 0 ? room - 1 : 0;
 }
 
+// The codec's answers to the caller's negotiation go out before anything
+// the door sends later, and at once: the caller's client may wait for them.
+void SendAnswers(HostLine& line) {
+  if (!Usable(line)) line.codec.answers.clear();
+  if (line.codec.answers.empty()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
+  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
+  }
+  line.codec.answers.clear();
+  WriteQueued(line);
+}
+
 void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
   bool wasTelnet = line.codec.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
@@ -318,6 +345,7 @@ void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
     for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
   }
   if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
+  SendAnswers(line);
   IdleNews(idleWatch);
 }
 
@@ -342,6 +370,16 @@ void PumpLine(HostLine& line) {
     LineGone(line);
   }
   if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineGone(line);
+}
+
+// A line marked telnet asks the client to send each key as typed. What has
+// arrived is taken first: a board that negotiated and handed the connection
+// over before the client's answers came has them read as the board's, which
+// the door then has no part in.
+void AskCharacterMode(HostLine& line) {
+  PumpLine(line);
+  LineStartNegotiation(line.codec);
+  SendAnswers(line);
 }
 
 // ---------------------------------------------------------------- the modem
@@ -437,11 +475,16 @@ HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLin
 // ---------------------------------------------------------------- the end
 
 // The descriptors stay open until the program's end closes them, after the
-// terminals' modes are put back through them. A connection the door opened
+// terminals' modes are put back through them. A telnet client is first given
+// back the options the door's own requests changed. A connection the door opened
 // then ends in order: what the caller sent and the door did not take is read
 // away first, or the close would reset the connection and lose the last bytes.
 void EndLine(HostLine& line) {
   if (!line.connected) return;
+  if (Usable(line)) {
+    LineEndNegotiation(line.codec);
+    SendAnswers(line);
+  }
   WriteQueuedWithin(line, endWaitMs);
   if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);
   if (line.out.sharedFlags >= 0) fcntl(line.out.fd, F_SETFL, line.out.sharedFlags);

@@ -1,5 +1,6 @@
-// Socket lines: connecting to a listener within a bound, and reads and writes
-// that never wait, by a flag on each call.
+// Socket lines: connecting to a listener within a bound that a signal ending
+// the door cuts short, and reads and writes that never wait, by a flag on
+// each call.
 #include "platform/host/line/socket_line.h"
 
 #include <errno.h>
@@ -11,30 +12,81 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/signals/signal_gate.h"
 
 namespace {
 
 // A listener the board set up answers at once; one that does not, within
 // this bound, is reported as the line that cannot be opened.
 constexpr int connectTimeoutMs = 10000;
+// A listener whose queue is full frees a place as soon as the board accepts
+// its next connection, which no poll() reports: the connect is tried again
+// this often within the bound.
+constexpr int fullQueueRetryMs = 10;
 
-// Connects a non-blocking socket, waiting at most connectTimeoutMs; 0 or the errno.
+int64_t SteadyMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int MillisecondsUntil(int64_t deadline) {
+  int64_t left = deadline - SteadyMilliseconds();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Sleeps until wait (when given) is ready or milliseconds pass, through the
+// signal gate as every wait of the door: false once an ending signal or
+// SIGHUP has come, whenever it came, so that the connect gives up at once.
+bool SleepUnlessEnded(struct pollfd* wait, int milliseconds) {
+  sigset_t previous;
+  SignalGateClose(previous);
+  const struct timespec noSleep {};
+  struct timespec timeout {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
+  SignalGateSleep(previous, wait, wait != nullptr ? 1 : 0,
+                  SignalGateEndNoted() ? &noSleep : &timeout);
+  return !SignalGateEndNoted();
+}
+
+// Connects a non-blocking socket within connectTimeoutMs, however often a
+// signal wakes the wait; 0 or the errno, EINTR when an ending signal came.
+// EAGAIN is a full listener's queue (AF_UNIX) or no local port free (TCP).
 int ConnectWithin(int fd, const struct sockaddr* address, socklen_t length) {
-  if (connect(fd, address, length) == 0) return 0;
-  if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR) return errno;
+  int64_t deadline = SteadyMilliseconds() + connectTimeoutMs;
+  while (connect(fd, address, length) != 0) {
+    if (errno == EINPROGRESS || errno == EINTR) break;
+    if (errno != EAGAIN) return errno;
+    int left = MillisecondsUntil(deadline);
+    if (left == 0) return EAGAIN;
+    if (!SleepUnlessEnded(nullptr, left < fullQueueRetryMs ? left : fullQueueRetryMs)) {
+      return EINTR;
+    }
+  }
   struct pollfd wait = {fd, POLLOUT, 0};
-  int ready;
-  do {
-    ready = poll(&wait, 1, connectTimeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) return ETIMEDOUT;
+  while (wait.revents == 0) {
+    int left = MillisecondsUntil(deadline);
+    if (left == 0) return ETIMEDOUT;
+    if (!SleepUnlessEnded(&wait, left)) return EINTR;
+  }
   int failure = 0;
   socklen_t size = sizeof failure;
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0) return errno;
   return failure;
+}
+
+// The reason a sysop reads for a connect that failed with err.
+std::string ConnectFailureText(int err) {
+  if (err == EAGAIN) {
+    return "the listener's queue stayed full for " + std::to_string(connectTimeoutMs / 1000) +
+           " seconds (" + strerror(err) + ")";
+  }
+  return strerror(err);
 }
 
 }  // namespace
@@ -64,11 +116,12 @@ int SocketConnectTcp(const std::string& host, uint16_t port, int& err, std::stri
     if (err != 0 && !ConnectionMadeThenLost(err)) {
       close(fd);
       fd = -1;
+      if (err == EINTR) break;  // the end was asked: no other address is tried
     }
   }
   freeaddrinfo(found);
   if (fd < 0) {
-    reason = strerror(err);
+    reason = ConnectFailureText(err);
     return -1;
   }
   // The door writes whole screens; a lone bell must not wait for an ACK.
@@ -96,7 +149,7 @@ int SocketConnectUnix(const std::string& path, int& err, std::string& reason) {
   err = ConnectWithin(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
   if (err != 0 && !ConnectionMadeThenLost(err)) {
     close(fd);
-    reason = strerror(err);
+    reason = ConnectFailureText(err);
     return -1;
   }
   return fd;

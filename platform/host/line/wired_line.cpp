@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host/line/door32_line.h"
+#include "platform/host/settings/host_settings.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
     case lineStdio:
       return fd == STDIN_FILENO || fd == STDOUT_FILENO || SameFileAsFd(STDIN_FILENO, fdStatus) ||
              SameFileAsFd(STDOUT_FILENO, fdStatus);
-    case lineFd:
-      return wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus);
+    case lineFd:  // a number the board never passed names no line, whatever holds it now
+      return HostFdInherited(wiring.fd) && (wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus));
     case lineDevice:
       return stat(wiring.path.c_str(), &status) == 0 && SameFile(status, fdStatus);
     case lineTcp:

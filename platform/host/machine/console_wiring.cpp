@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host/console/host_console.h"
+#include "platform/host/line/tty_line.h"
 #include "platform/host/line/wired_line.h"
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
@@ -47,7 +48,13 @@ int TryKeyboardPath(const std::string& path, std::string& reason, int& dosCode) 
     dosCode = dosPathNotFound;
     return -1;
   }
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  std::string notDevice;
+  int fd = TtyOpenDevice(path, notDevice);
+  if (fd < 0 && !notDevice.empty()) {
+    reason = notDevice + ", " + notATerminal;  // never opened: a file is not written
+    dosCode = dosAccessDenied;
+    return -1;
+  }
   if (fd < 0) {
     reason = strerror(errno);
     dosCode = DosCodeForOpenErrno(errno);

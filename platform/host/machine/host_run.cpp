@@ -91,6 +91,7 @@ void OnSignal(int number) {
       if (pendingSignal == 0) {
         pendingSignal = number;
         HostConsoleEndRequested();
+        SignalGateNoteEnd();
         return;
       }
       RestoreTerminalModes();
@@ -98,6 +99,7 @@ void OnSignal(int number) {
     case hangupSignal:
       hangupPending = 1;
       HostConsoleEndRequested();
+      SignalGateNoteEnd();
       return;
     case faultSignal:
       RestoreTerminalModes();

@@ -47,3 +47,9 @@ const HostSettings& ReadHostSettings() {
 bool HostFdClosedAtStart(int fd) {
   return fd >= STDIN_FILENO && fd <= STDERR_FILENO && closedAtStartTable[fd];
 }
+
+bool HostFdInherited(int fd) {
+  if (fd < 0 || HostFdClosedAtStart(fd)) return false;
+  int flags = fcntl(fd, F_GETFD);
+  return flags != -1 && (flags & FD_CLOEXEC) == 0;
+}

@@ -11,3 +11,10 @@ const HostSettings& ReadHostSettings();
 // /dev/null since, before anything else was opened, so that no file the door
 // opens takes its number.
 bool HostFdClosedAtStart(int fd);
+
+// fd is open and was passed to the program by whoever started it: neither
+// closed at the start (held on /dev/null since) nor one the door opened
+// itself. Every descriptor the door opens (its files, the console, the
+// keyboard, its connections) is opened close-on-exec, and none that came
+// through exec can be: the flag keeps the record, and one fcntl() reads it.
+bool HostFdInherited(int fd);

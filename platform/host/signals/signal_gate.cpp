@@ -5,6 +5,8 @@
 
 namespace {
 
+volatile sig_atomic_t endNoted = 0;
+
 sigset_t& HeldOff() {
   static sigset_t set = [] {
     sigset_t none;
@@ -18,6 +20,14 @@ sigset_t& HeldOff() {
 
 void SignalGateAdd(int number) {
   sigaddset(&HeldOff(), number);
+}
+
+void SignalGateNoteEnd() {
+  endNoted = 1;
+}
+
+bool SignalGateEndNoted() {
+  return endNoted != 0;
 }
 
 void SignalGateClose(sigset_t& previous) {

@@ -128,6 +128,17 @@ bool IsFullClear(const ConsoleTranslation& translation, uint8_t final) {
   return final == 'J' && translation.parameterLength == 1 && translation.parameters[0] == '2';
 }
 
+// Spaces over the cleared screen, a row at a time, and the cursor home as
+// the clear left it.
+void PaintClear(const ConsoleTranslation& translation, std::string& shown) {
+  for (int row = 1; row <= translation.paintRows; ++row) {
+    shown += "\x1B[" + std::to_string(row) + ";1H";
+    bool last = row == translation.paintRows && !translation.paintLastCell;
+    shown.append(translation.paintColumns - (last ? 1 : 0), ' ');
+  }
+  shown += "\x1B[H";
+}
+
 void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& shown) {
   if (ParameterOrIntermediate(byte)) {
     // Only a short parameter text matters (the "2" of a clear); a longer
@@ -143,7 +154,10 @@ void SequenceByte(ConsoleTranslation& translation, uint8_t byte, std::string& sh
     shown += static_cast<char>(byte);
     translation.state = consoleText;
     if (byte != 'm') translation.atLineStart = false;
-    if (translation.homeAfterClear && IsFullClear(translation, byte)) {
+    if (translation.paintRows > 0 && IsFullClear(translation, byte)) {
+      PaintClear(translation, shown);
+      translation.atLineStart = true;
+    } else if (translation.homeAfterClear && IsFullClear(translation, byte)) {
       shown += "\x1B[H";
       translation.atLineStart = true;
     }

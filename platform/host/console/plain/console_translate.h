@@ -3,7 +3,9 @@
 // set, starts white on black and goes back to white on black at every reset
 // of the attributes, and its ANSI driver homes the cursor on ESC [2J; a Linux
 // terminal needs UTF-8 for the first, explicit colours for the second (its
-// own may be black on white) and ESC [H for the third. Control bytes and
+// own may be black on white) and ESC [H for the third; one that clears to
+// its own background rather than the colour in force (no bce) has the
+// cleared screen painted over with spaces. Control bytes and
 // escape sequences otherwise pass unchanged. A sequence may arrive split
 // across writes, so the state is kept in the record.
 #pragma once
@@ -46,6 +48,13 @@ struct ConsoleTranslation {
   bool pcColoursStarted = false;  // an escape sequence has been shown
   ColourInForce foreground, background;
   bool atLineStart = true;  // nothing shown since the last line feed
+  // A terminal without background-colour erase: after ESC [2J every cell of
+  // a screen this size is written over with a space in the colours in force,
+  // as a terminal with it would have cleared it; the last row's last cell
+  // too where that does not scroll. 0: the terminal clears so itself.
+  uint16_t paintColumns = 0;
+  uint16_t paintRows = 0;
+  bool paintLastCell = false;
 };
 
 // Appends to shown what the terminal is to be given for bytes.

@@ -1,14 +1,18 @@
 // Key sequences of xterm and its kin, rxvt and the Linux console, decoded to
 // the BIOS's codes for a US keyboard. Sequences are ECMA-48: ESC [ or ESC O,
-// parameter bytes 20h-3Fh, one final byte 40h-7Eh. One the table does not
-// know (a key with a modifier, F11) is dropped whole, so that none of its
-// bytes is typed as text; so is one after a second ESC, the way terminals
-// send a key with Alt, which on a PC has scan codes of its own. The
-// terminal's own F9 and F10, from its description, go before the table:
-// a VT100's ESC O w is F9 there, not the keypad's 7.
+// parameter bytes 20h-3Fh, one final byte 40h-7Eh. A key with Shift, Ctrl or
+// Alt gets the scan code the classic read gives it (Shift-F1 54h, Ctrl-Left
+// 73h); a sequence for a key that read does not give (F11, Ctrl-Up, Alt with
+// an arrow) or that the family's forms do not know is dropped whole, so that
+// none of its bytes is typed as text. ESC before a key, the way terminals
+// send Alt, is that key with Alt. The terminal's own F9 and F10, from its
+// description, go before the tables: a VT100's ESC O w is F9 there, not the
+// keypad's 7.
 #include "platform/host/keyboard/plain/key_decoder.h"
 
+#include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "platform/host/console/plain/cp437.h"
 
@@ -56,81 +60,168 @@ constexpr PcKey asciiKeyTable[128] = {
 };
 static_assert(sizeof asciiKeyTable / sizeof asciiKeyTable[0] == 128);
 
-enum KeyKind : uint8_t {
-  extendedKey,   // no character: 0 and the scan code, as for F1 or an arrow
-  characterKey,  // a character and its key's scan code, as for the keypad's keys
+// The keys that have scan codes of their own with Shift, Ctrl or Alt.
+enum KeyName : uint8_t {
+  keyF1,
+  keyF2,
+  keyF3,
+  keyF4,
+  keyF5,
+  keyF6,
+  keyF7,
+  keyF8,
+  keyF9,
+  keyF10,
+  keyF11,
+  keyF12,
+  keyUp,
+  keyDown,
+  keyLeft,
+  keyRight,
+  keyHome,
+  keyEnd,
+  keyPageUp,
+  keyPageDown,
+  keyInsert,
+  keyDelete,
+  keyBackTab,
+  keyNameCount,
 };
 
-// The bytes after ESC, and what they stand for.
+// A key's scan code alone and with each modifier, as the classic read gives
+// it; 0 where it gives none. With two modifiers the BIOS looks at Alt first,
+// then Ctrl, then Shift. F11 and F12 came with the enhanced keyboard and the
+// classic read drops them; Shift with a grey cursor key is the key itself.
+struct KeyScanCodes {
+  uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr KeyScanCodes keyScanCodeTable[] = {
+    {0x3B, 0x54, 0x5E, 0x68},  // F1
+    {0x3C, 0x55, 0x5F, 0x69},  // F2
+    {0x3D, 0x56, 0x60, 0x6A},  // F3
+    {0x3E, 0x57, 0x61, 0x6B},  // F4
+    {0x3F, 0x58, 0x62, 0x6C},  // F5
+    {0x40, 0x59, 0x63, 0x6D},  // F6
+    {0x41, 0x5A, 0x64, 0x6E},  // F7
+    {0x42, 0x5B, 0x65, 0x6F},  // F8
+    {0x43, 0x5C, 0x66, 0x70},  // F9
+    {0x44, 0x5D, 0x67, 0x71},  // F10
+    {0x00, 0x00, 0x00, 0x00},  // F11
+    {0x00, 0x00, 0x00, 0x00},  // F12
+    {0x48, 0x48, 0x00, 0x00},  // Up
+    {0x50, 0x50, 0x00, 0x00},  // Down
+    {0x4B, 0x4B, 0x73, 0x00},  // Left
+    {0x4D, 0x4D, 0x74, 0x00},  // Right
+    {0x47, 0x47, 0x77, 0x00},  // Home
+    {0x4F, 0x4F, 0x75, 0x00},  // End
+    {0x49, 0x49, 0x84, 0x00},  // Page Up
+    {0x51, 0x51, 0x76, 0x00},  // Page Down
+    {0x52, 0x52, 0x00, 0x00},  // Insert
+    {0x53, 0x53, 0x00, 0x00},  // Delete
+    {0x0F, 0x0F, 0x00, 0x00},  // Shift-Tab
+};
+static_assert(sizeof keyScanCodeTable / sizeof keyScanCodeTable[0] == keyNameCount);
+
+// Modifiers as xterm counts them: its parameter is 1 plus these.
+enum KeyModifier : uint8_t {
+  modShift = 1,
+  modAlt = 2,
+  modCtrl = 4,
+  modAll = 7,
+};
+
+// The bytes after ESC, the key and the modifiers they stand for.
 struct KeySequence {
   const char* afterEscape;
-  KeyKind kind;
-  uint8_t character;  // characterKey only
-  uint8_t scanCode;
+  KeyName key;
+  uint8_t modifiers;
 };
 
-constexpr KeySequence keySequenceTable[] = {
-    // F1-F10: scan codes 3Bh-44h.
-    {"OP", extendedKey, 0, 0x3B},
-    {"OQ", extendedKey, 0, 0x3C},
-    {"OR", extendedKey, 0, 0x3D},
-    {"OS", extendedKey, 0, 0x3E},
-    {"[11~", extendedKey, 0, 0x3B},
-    {"[12~", extendedKey, 0, 0x3C},
-    {"[13~", extendedKey, 0, 0x3D},
-    {"[14~", extendedKey, 0, 0x3E},
-    {"[15~", extendedKey, 0, 0x3F},
-    {"[17~", extendedKey, 0, 0x40},
-    {"[18~", extendedKey, 0, 0x41},
-    {"[19~", extendedKey, 0, 0x42},
-    {"[20~", extendedKey, 0, 0x43},
-    {"[21~", extendedKey, 0, 0x44},
-    {"[[A", extendedKey, 0, 0x3B},
-    {"[[B", extendedKey, 0, 0x3C},
-    {"[[C", extendedKey, 0, 0x3D},
-    {"[[D", extendedKey, 0, 0x3E},
-    {"[[E", extendedKey, 0, 0x3F},
+// What every family sends for the keys without modifiers.
+constexpr KeySequence sharedSequenceTable[] = {
+    {"OP", keyF1, 0},
+    {"OQ", keyF2, 0},
+    {"OR", keyF3, 0},
+    {"OS", keyF4, 0},
+    {"[11~", keyF1, 0},
+    {"[12~", keyF2, 0},
+    {"[13~", keyF3, 0},
+    {"[14~", keyF4, 0},
+    {"[15~", keyF5, 0},
+    {"[17~", keyF6, 0},
+    {"[18~", keyF7, 0},
+    {"[19~", keyF8, 0},
+    {"[20~", keyF9, 0},
+    {"[21~", keyF10, 0},
+    {"[23~", keyF11, 0},
+    {"[24~", keyF12, 0},
+    {"[[A", keyF1, 0},
+    {"[[B", keyF2, 0},
+    {"[[C", keyF3, 0},
+    {"[[D", keyF4, 0},
+    {"[[E", keyF5, 0},
     // Arrows, in normal and in application cursor mode.
-    {"[A", extendedKey, 0, 0x48},
-    {"[B", extendedKey, 0, 0x50},
-    {"[C", extendedKey, 0, 0x4D},
-    {"[D", extendedKey, 0, 0x4B},
-    {"OA", extendedKey, 0, 0x48},
-    {"OB", extendedKey, 0, 0x50},
-    {"OC", extendedKey, 0, 0x4D},
-    {"OD", extendedKey, 0, 0x4B},
+    {"[A", keyUp, 0},
+    {"[B", keyDown, 0},
+    {"[C", keyRight, 0},
+    {"[D", keyLeft, 0},
+    {"OA", keyUp, 0},
+    {"OB", keyDown, 0},
+    {"OC", keyRight, 0},
+    {"OD", keyLeft, 0},
     // Home, End, Page Up, Page Down, Insert, Delete; Shift-Tab.
-    {"[H", extendedKey, 0, 0x47},
-    {"OH", extendedKey, 0, 0x47},
-    {"[1~", extendedKey, 0, 0x47},
-    {"[7~", extendedKey, 0, 0x47},
-    {"[F", extendedKey, 0, 0x4F},
-    {"OF", extendedKey, 0, 0x4F},
-    {"[4~", extendedKey, 0, 0x4F},
-    {"[8~", extendedKey, 0, 0x4F},
-    {"[5~", extendedKey, 0, 0x49},
-    {"[6~", extendedKey, 0, 0x51},
-    {"[2~", extendedKey, 0, 0x52},
-    {"[3~", extendedKey, 0, 0x53},
-    {"[Z", extendedKey, 0, 0x0F},
-    // The keypad in application mode, left on by an earlier program.
-    {"OM", characterKey, 0x0D, 0x1C},
-    {"Oj", characterKey, '*', 0x37},
-    {"Ok", characterKey, '+', 0x4E},
-    {"Om", characterKey, '-', 0x4A},
-    {"On", characterKey, '.', 0x53},
-    {"Oo", characterKey, '/', 0x35},
-    {"Op", characterKey, '0', 0x52},
-    {"Oq", characterKey, '1', 0x4F},
-    {"Or", characterKey, '2', 0x50},
-    {"Os", characterKey, '3', 0x51},
-    {"Ot", characterKey, '4', 0x4B},
-    {"Ou", characterKey, '5', 0x4C},
-    {"Ov", characterKey, '6', 0x4D},
-    {"Ow", characterKey, '7', 0x47},
-    {"Ox", characterKey, '8', 0x48},
-    {"Oy", characterKey, '9', 0x49},
+    {"[H", keyHome, 0},
+    {"OH", keyHome, 0},
+    {"[1~", keyHome, 0},
+    {"[7~", keyHome, 0},
+    {"[F", keyEnd, 0},
+    {"OF", keyEnd, 0},
+    {"[4~", keyEnd, 0},
+    {"[8~", keyEnd, 0},
+    {"[5~", keyPageUp, 0},
+    {"[6~", keyPageDown, 0},
+    {"[2~", keyInsert, 0},
+    {"[3~", keyDelete, 0},
+    {"[Z", keyBackTab, 0},
 };
+
+// rxvt counts Shift-F1 as F11, so Shift-F1 and Shift-F2 are F11's and F12's
+// bytes and go with them; its cursor keys take Shift and Ctrl in the final.
+constexpr KeySequence rxvtSequenceTable[] = {
+    {"[25~", keyF3, modShift}, {"[26~", keyF4, modShift},  {"[28~", keyF5, modShift},
+    {"[29~", keyF6, modShift}, {"[31~", keyF7, modShift},  {"[32~", keyF8, modShift},
+    {"[33~", keyF9, modShift}, {"[34~", keyF10, modShift}, {"[a", keyUp, modShift},
+    {"[b", keyDown, modShift}, {"[c", keyRight, modShift}, {"[d", keyLeft, modShift},
+    {"Oa", keyUp, modCtrl},    {"Ob", keyDown, modCtrl},   {"Oc", keyRight, modCtrl},
+    {"Od", keyLeft, modCtrl},
+};
+
+// The Linux console's Shift-F1 to Shift-F8; it sends nothing else of them.
+constexpr KeySequence linuxSequenceTable[] = {
+    {"[25~", keyF1, modShift}, {"[26~", keyF2, modShift}, {"[28~", keyF3, modShift},
+    {"[29~", keyF4, modShift}, {"[31~", keyF5, modShift}, {"[32~", keyF6, modShift},
+    {"[33~", keyF7, modShift}, {"[34~", keyF8, modShift},
+};
+
+// The keypad in application mode, left on by an earlier program, types its
+// characters as the PC's keypad does with Num Lock on.
+struct KeypadSequence {
+  const char* afterEscape;
+  PcKey key;
+};
+
+constexpr KeypadSequence keypadSequenceTable[] = {
+    {"OM", {0x0D, 0x1C}}, {"Oj", {'*', 0x37}}, {"Ok", {'+', 0x4E}}, {"Om", {'-', 0x4A}},
+    {"On", {'.', 0x53}},  {"Oo", {'/', 0x35}}, {"Op", {'0', 0x52}}, {"Oq", {'1', 0x4F}},
+    {"Or", {'2', 0x50}},  {"Os", {'3', 0x51}}, {"Ot", {'4', 0x4B}}, {"Ou", {'5', 0x4C}},
+    {"Ov", {'6', 0x4D}},  {"Ow", {'7', 0x47}}, {"Ox", {'8', 0x48}}, {"Oy", {'9', 0x49}},
+};
+
+// Alt with a letter is the letter's scan code; with the digit row, 78h-83h.
+constexpr char altDigitRow[] = "1234567890-=";
+constexpr uint8_t altDigitFirstScanCode = 0x78;
+constexpr PcKey altOKey{0, 0x18};
 
 void Add(DecodedKeys& decoded, PcKey key) {
   decoded.keys[decoded.count++] = key;
@@ -142,39 +233,181 @@ void Hold(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs) {
   decoder.lastByteMs = nowMs;
 }
 
-bool HeldIs(const KeyDecoder& decoder, const void* bytes, size_t length) {
-  return length == decoder.heldLength && memcmp(bytes, decoder.held, length) == 0;
+bool Same(std::string_view bytes, const char* text) {
+  return bytes == std::string_view(text);
 }
 
-// The key of the held sequence, if the terminal's keys or the table know it.
-void AddSequenceKey(const KeyDecoder& decoder, DecodedKeys& decoded) {
-  if (decoder.heldLength > maxHeldBytes || decoder.altEscape) return;
+// A key with modifiers as the classic read gives it; false for none.
+bool ModifiedKey(KeyName key, uint8_t modifiers, PcKey& pcKey) {
+  const KeyScanCodes& codes = keyScanCodeTable[key];
+  uint8_t scanCode = (modifiers & modAlt)     ? codes.alt
+                     : (modifiers & modCtrl)  ? codes.ctrl
+                     : (modifiers & modShift) ? codes.shift
+                                              : codes.plain;
+  pcKey = PcKey{0, scanCode};
+  return scanCode != 0;
+}
+
+bool FindIn(std::span<const KeySequence> table, std::string_view bytes, KeyName& key,
+            uint8_t& modifiers) {
+  for (const KeySequence& row : table) {
+    if (!Same(bytes, row.afterEscape)) continue;
+    key = row.key;
+    modifiers = row.modifiers;
+    return true;
+  }
+  return false;
+}
+
+// The key and modifiers of bytes after ESC in the family's forms without a
+// modifier parameter: the family's own table first, then the shared one.
+bool FindSequence(KeyFamily family, std::string_view bytes, KeyName& key, uint8_t& modifiers) {
+  return (family == rxvtKeys && FindIn(rxvtSequenceTable, bytes, key, modifiers)) ||
+         (family == linuxKeys && FindIn(linuxSequenceTable, bytes, key, modifiers)) ||
+         FindIn(sharedSequenceTable, bytes, key, modifiers);
+}
+
+// The numbers of a sequence of digits and at most one ";" before its final.
+struct SequenceNumbers {
+  int count = 0;
+  uint16_t value[2] = {};
+};
+
+bool ReadNumbers(std::string_view parameters, SequenceNumbers& numbers) {
+  if (parameters.empty()) return true;
+  numbers.count = 1;
+  for (char c : parameters) {
+    if (c == ';' && numbers.count == 1) {
+      numbers.count = 2;
+    } else if (c >= '0' && c <= '9') {
+      uint16_t& value = numbers.value[numbers.count - 1];
+      value = static_cast<uint16_t>(value * 10 + (c - '0'));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// xterm's forms: ESC [ n ; m ~ for the keys of ESC [ n ~, ESC [ 1 ; m X for
+// those of ESC [ X (cursor keys) and ESC O X (F1-F4), the modifiers m - 1.
+bool FindXtermModified(std::string_view bytes, KeyName& key, uint8_t& modifiers) {
+  SequenceNumbers numbers;
+  if (bytes.size() < 4 || bytes[0] != '[' ||
+      !ReadNumbers(bytes.substr(1, bytes.size() - 2), numbers) || numbers.count != 2) {
+    return false;
+  }
+  uint16_t parameter = numbers.value[1];
+  if (parameter < 2 || parameter > 1 + modAll) return false;  // 9 and up: Meta and more
+  char final = bytes.back();
+  char base[8];
+  if (final == '~' && numbers.value[0] < 100) {
+    snprintf(base, sizeof base, "[%u~", static_cast<unsigned>(numbers.value[0]));
+  } else if (numbers.value[0] == 1 && strchr("ABCDHF", final) != nullptr) {
+    snprintf(base, sizeof base, "[%c", final);
+  } else if (numbers.value[0] == 1 && strchr("PQRS", final) != nullptr) {
+    snprintf(base, sizeof base, "O%c", final);
+  } else {
+    return false;
+  }
+  if (!FindSequence(xtermKeys, base, key, modifiers)) return false;
+  modifiers = static_cast<uint8_t>(parameter - 1);
+  return true;
+}
+
+// rxvt's: the final of ESC [ n ~ replaced by $ for Shift, ^ for Ctrl and @
+// for both.
+bool FindRxvtModified(std::string_view bytes, KeyName& key, uint8_t& modifiers) {
+  if (bytes.size() < 3 || bytes[0] != '[') return false;
+  char final = bytes.back();
+  uint8_t added = final == '$'   ? modShift
+                  : final == '^' ? modCtrl
+                  : final == '@' ? modCtrl | modShift
+                                 : 0;
+  SequenceNumbers numbers;
+  if (added == 0 || !ReadNumbers(bytes.substr(1, bytes.size() - 2), numbers) ||
+      numbers.count != 1 || numbers.value[0] >= 100) {
+    return false;
+  }
+  char base[8];
+  snprintf(base, sizeof base, "[%u~", static_cast<unsigned>(numbers.value[0]));
+  if (!FindSequence(rxvtKeys, base, key, modifiers)) return false;
+  modifiers |= added;
+  return true;
+}
+
+// The terminal's own key for the held bytes, as a key with a scan code.
+bool FindTerminalKey(const KeyDecoder& decoder, std::string_view bytes, KeyName& key,
+                     PcKey& plain) {
   for (int index = 0; index < decoder.terminalKeyCount; ++index) {
-    const TerminalKey& key = decoder.terminalKeys[index];
-    if (HeldIs(decoder, key.afterEscape, key.length)) {
-      Add(decoded, PcKey{0, key.scanCode});
+    const TerminalKey& own = decoder.terminalKeys[index];
+    if (bytes != std::string_view(reinterpret_cast<const char*>(own.afterEscape), own.length)) {
+      continue;
+    }
+    plain = PcKey{0, own.scanCode};
+    key = keyNameCount;
+    for (int name = 0; name < keyNameCount; ++name) {
+      if (keyScanCodeTable[name].plain == own.scanCode) key = static_cast<KeyName>(name);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The key of the held sequence, if the terminal's keys or the family's forms
+// know it; a sequence after a second ESC is the key with Alt.
+void AddSequenceKey(const KeyDecoder& decoder, DecodedKeys& decoded) {
+  if (decoder.heldLength > maxHeldBytes) return;
+  std::string_view bytes(reinterpret_cast<const char*>(decoder.held), decoder.heldLength);
+  uint8_t alt = decoder.altEscape ? modAlt : 0;
+  KeyName key = keyNameCount;
+  uint8_t modifiers = 0;
+  PcKey pcKey;
+  if (FindTerminalKey(decoder, bytes, key, pcKey)) {
+    if (alt == 0) Add(decoded, pcKey);
+    if (alt != 0 && key != keyNameCount && ModifiedKey(key, alt, pcKey)) Add(decoded, pcKey);
+    return;
+  }
+  for (const KeypadSequence& row : keypadSequenceTable) {
+    if (Same(bytes, row.afterEscape)) {
+      if (alt == 0) Add(decoded, row.key);  // Alt with the keypad makes a character code
       return;
     }
   }
-  for (const KeySequence& row : keySequenceTable) {
-    if (!HeldIs(decoder, row.afterEscape, strlen(row.afterEscape))) continue;
-    switch (row.kind) {
-      case extendedKey:
-        Add(decoded, PcKey{0, row.scanCode});
-        break;
-      case characterKey:
-        Add(decoded, PcKey{row.character, row.scanCode});
-        break;
-    }
-    return;
-  }
+  bool found = FindSequence(decoder.family, bytes, key, modifiers) ||
+               (decoder.family == xtermKeys && FindXtermModified(bytes, key, modifiers)) ||
+               (decoder.family == rxvtKeys && FindRxvtModified(bytes, key, modifiers));
+  if (found && ModifiedKey(key, modifiers | alt, pcKey)) Add(decoded, pcKey);
 }
 
-bool ParameterByte(uint8_t byte) {
-  return byte >= 0x20 && byte <= 0x3F;
+// rxvt ends a Shift key's sequence with "$", which ECMA-48 counts among the
+// intermediate bytes; no terminal sends one inside a key's sequence, so it
+// ends one here, and the key after rxvt's Shift-F11 is not swallowed
+// whatever the family.
+bool KeyFinalByte(uint8_t byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || byte == '$';
 }
-bool FinalByte(uint8_t byte) {
-  return byte >= 0x40 && byte <= 0x7E;
+bool ParameterByte(uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x3F && !KeyFinalByte(byte);
+}
+
+// A key typed after ESC is the key with Alt: a letter its scan code, the
+// digit row its own codes, the space bar a space. Alt with punctuation,
+// Enter, Tab or Backspace is a key of the enhanced keyboard's read only, and
+// Alt with a Ctrl key cannot be told from them: none of those gives a key.
+bool AltKey(uint8_t byte, PcKey& key) {
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+    key = PcKey{0, asciiKeyTable[byte].scanCode};
+    return true;
+  }
+  if (byte == ' ') {
+    key = asciiKeyTable[byte];
+    return true;
+  }
+  const char* digit = byte != 0 ? strchr(altDigitRow, byte) : nullptr;
+  if (digit == nullptr) return false;
+  key = PcKey{0, static_cast<uint8_t>(altDigitFirstScanCode + (digit - altDigitRow))};
+  return true;
 }
 
 void GroundByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& decoded) {
@@ -196,22 +429,44 @@ void GroundByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& 
   // Else a byte that cannot begin a UTF-8 character: dropped.
 }
 
+// ESC ESC and then no sequence: the first was the Esc key, and the second
+// stands before what follows.
+void FirstEscWasEsc(KeyDecoder& decoder, DecodedKeys& decoded) {
+  if (!decoder.altEscape) return;
+  decoder.altEscape = false;
+  Add(decoded, escapeKey);
+}
+
 void EscapeByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& decoded) {
   if (byte == '[' || byte == 'O') {
     decoder.state = keySequence;
     Hold(decoder, byte, nowMs);
     return;
   }
-  if (byte == escapeByte && !decoder.altEscape) {
+  if (byte == escapeByte) {
+    FirstEscWasEsc(decoder, decoded);
     decoder.altEscape = true;
     decoder.lastByteMs = nowMs;
     return;
   }
-  // ESC followed by anything else was the Esc key on its own.
-  if (decoder.altEscape) Add(decoded, escapeKey);
-  Add(decoded, escapeKey);
+  FirstEscWasEsc(decoder, decoded);
   decoder.state = keyGround;
-  GroundByte(decoder, byte, nowMs, decoded);
+  PcKey key;
+  if (byte >= 0x80) {
+    GroundByte(decoder, byte, nowMs, decoded);  // no PC key has Alt with it: the character
+  } else if (AltKey(byte, key)) {
+    Add(decoded, key);
+  }
+}
+
+// ESC O and nothing after it: Alt-O (or Alt-Shift-O), not a sequence.
+bool HeldAltO(const KeyDecoder& decoder) {
+  return decoder.state == keySequence && decoder.heldLength == 1 && decoder.held[0] == 'O';
+}
+
+void AddAltO(KeyDecoder& decoder, DecodedKeys& decoded) {
+  FirstEscWasEsc(decoder, decoded);
+  Add(decoded, altOKey);
 }
 
 void SequenceByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& decoded) {
@@ -220,15 +475,30 @@ void SequenceByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys
     Hold(decoder, byte, nowMs);
   } else if (ParameterByte(byte) && decoder.state == keySequence) {
     Hold(decoder, byte, nowMs);
-  } else if (FinalByte(byte)) {
+  } else if (KeyFinalByte(byte)) {
     Hold(decoder, byte, nowMs);
     AddSequenceKey(decoder, decoded);
     decoder.state = keyGround;
   } else {
     // A byte that has no place in a sequence: the sequence is dropped and the
     // byte taken for itself (an ESC in it begins the next one).
+    if (HeldAltO(decoder)) AddAltO(decoder, decoded);
     decoder.state = keyGround;
     GroundByte(decoder, byte, nowMs, decoded);
+  }
+}
+
+// xterm's Alt in eight-bit mode sends the key with its top bit set, which
+// UTF-8 carries as U+00C0-U+00FF for the letters. A code point that is a PC
+// character is that character; one that is not can only have been Alt.
+void AddCodePoint(uint32_t codePoint, DecodedKeys& decoded) {
+  uint8_t character;
+  PcKey key;
+  if (UnicodeToCp437(codePoint, character)) {
+    Add(decoded, PcKey{character, 0});
+  } else if (codePoint >= 0xC0 && codePoint <= 0xFF) {
+    uint8_t letter = static_cast<uint8_t>(codePoint - 0x80);
+    if (AltKey(letter, key)) Add(decoded, key);  // punctuation with Alt: nothing
   }
 }
 
@@ -242,11 +512,16 @@ void Utf8Byte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs, DecodedKeys& de
   decoder.lastByteMs = nowMs;
   if (--decoder.utf8Left > 0) return;
   decoder.state = keyGround;
-  uint8_t character;
-  if (UnicodeToCp437(decoder.codePoint, character)) Add(decoded, PcKey{character, 0});
+  AddCodePoint(decoder.codePoint, decoded);
 }
 
 }  // namespace
+
+KeyFamily KeyFamilyOfTerminal(std::string_view term) {
+  if (term.starts_with("rxvt")) return rxvtKeys;
+  if (term.starts_with("linux")) return linuxKeys;
+  return xtermKeys;
+}
 
 DecodedKeys DecodeKeyByte(KeyDecoder& decoder, uint8_t byte, uint64_t nowMs) {
   DecodedKeys decoded;
@@ -280,6 +555,8 @@ DecodedKeys DecodeKeyPause(KeyDecoder& decoder, uint64_t nowMs) {
   if (decoder.state == keyEscape) {
     if (decoder.altEscape) Add(decoded, escapeKey);
     Add(decoded, escapeKey);
+  } else if (HeldAltO(decoder)) {
+    AddAltO(decoder, decoded);
   }
   decoder.state = keyGround;
   return decoded;
@@ -289,7 +566,7 @@ bool AddTerminalKey(KeyDecoder& decoder, std::string_view sequence, uint8_t scan
   if (decoder.terminalKeyCount >= maxTerminalKeys || sequence.size() < 3 ||
       sequence.size() - 1 > maxHeldBytes || sequence[0] != escapeByte ||
       (sequence[1] != '[' && sequence[1] != 'O') ||
-      !FinalByte(static_cast<uint8_t>(sequence.back()))) {
+      !KeyFinalByte(static_cast<uint8_t>(sequence.back()))) {
     return false;
   }
   std::string_view middle = sequence.substr(2, sequence.size() - 3);

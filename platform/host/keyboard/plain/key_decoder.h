@@ -1,8 +1,10 @@
 // The bytes a terminal sends for keys, as the PC's BIOS keyboard service
-// gives the keys: a character code and a scan code, the character 0 for a key
-// that has none (function keys, arrows). Parsed a byte at a time; the record
-// keeps a sequence begun in one read for the next, and a lone ESC becomes the
-// Esc key once nothing has followed it for escapePauseMs.
+// (the classic read, service 00h) gives the keys: a character code and a scan
+// code, the character 0 for a key that has none (function keys, arrows, Alt
+// with a letter). Parsed a byte at a time; the record keeps a sequence begun
+// in one read for the next, and a lone ESC becomes the Esc key once nothing
+// has followed it for escapePauseMs. Terminals differ in how they send a key
+// with Shift or Ctrl, so the decoder reads the forms of one family.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,13 @@ enum KeyParseState : uint8_t {
 
 constexpr int maxHeldBytes = 8;
 
+// How the terminal sends Shift and Ctrl with function and cursor keys.
+enum KeyFamily : uint8_t {
+  xtermKeys,  // xterm and those that follow it: ESC [ 1 ; 2 P is Shift-F1
+  rxvtKeys,   // ESC [ 25 ~ is Shift-F3, ESC [ 11 ^ Ctrl-F1
+  linuxKeys,  // the Linux console: ESC [ 25 ~ is Shift-F1
+};
+
 // A key as the terminal's own description gives it, its bytes after ESC.
 struct TerminalKey {
   uint8_t length = 0;
@@ -41,6 +50,7 @@ constexpr int maxTerminalKeys = 2;  // F9 and F10
 
 struct KeyDecoder {
   bool utf8 = false;  // the terminal sends UTF-8: a character of CP437 is one key
+  KeyFamily family = xtermKeys;
   // The terminal's own F9 and F10, which go before the built-in forms.
   TerminalKey terminalKeys[maxTerminalKeys];
   uint8_t terminalKeyCount = 0;
@@ -53,12 +63,17 @@ struct KeyDecoder {
   uint64_t lastByteMs = 0;  // when the held sequence last grew
 };
 
-// At most three keys come of one byte: two Escs that turned out to be alone,
-// and the key the byte itself stands for.
+// At most three keys come of one byte: an Esc that turned out to be alone,
+// the Alt-O of an ESC O that no sequence followed, and the key the byte
+// itself stands for.
 struct DecodedKeys {
   int count = 0;
   PcKey keys[3];
 };
+
+// The family whose forms a terminal of this TERM sends; xterm's for any
+// name it does not know, as most terminals follow xterm.
+KeyFamily KeyFamilyOfTerminal(std::string_view term);
 
 // Takes sequence (from its ESC on) as the key with scanCode, before the
 // built-in forms; false, with nothing taken, for one this decoder cannot tell

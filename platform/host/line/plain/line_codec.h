@@ -13,6 +13,7 @@
 
 #include "platform/host/console/plain/console_translate.h"
 #include "platform/host/line/plain/telnet_filter.h"
+#include "platform/host/line/plain/telnet_options.h"
 #include "platform/host/settings/plain/line_wiring.h"
 
 // The most bytes one byte from the door becomes: on a utf8: line up to three
@@ -22,7 +23,10 @@ constexpr size_t lineSentBytesMax = 12;
 
 struct LineCodec {
   bool utf8 = false;
-  TelnetFilter filter;  // filter.telnet: the line is a telnet connection
+  TelnetFilter filter;      // filter.telnet: the line is a telnet connection
+  bool negotiates = false;  // marked telnet: the door asks for its own options
+  TelnetOptions options;
+  std::string answers;  // negotiation for the caller, sent as it stands
   ConsoleTranslation translation;
   std::string translated;  // one byte's translation
 };
@@ -36,5 +40,14 @@ size_t LineSendRoom(const LineCodec& codec);
 // One byte from the door: the bytes that carry it, out[0..result).
 size_t LineSendByte(LineCodec& codec, uint8_t byte, uint8_t out[lineSentBytesMax]);
 
-// One byte from the caller: the bytes it yields for the door, out[0..result).
+// One byte from the caller: the bytes it yields for the door, out[0..result);
+// on a line that negotiates, what it answers is appended to codec.answers.
 int LineReceiveByte(LineCodec& codec, uint8_t byte, uint8_t out[2]);
+
+// The line has opened, and what had already arrived was taken: a line
+// marked telnet asks the client to send each key as typed (codec.answers).
+void LineStartNegotiation(LineCodec& codec);
+
+// The door ends on a line that still reaches the caller: what the door's own
+// requests turned on is turned off again (codec.answers).
+void LineEndNegotiation(LineCodec& codec);

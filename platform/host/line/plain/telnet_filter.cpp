@@ -6,15 +6,9 @@
 
 namespace {
 
-enum TelnetByte : uint8_t {
-  nul = 0x00,
-  cr = 0x0D,
-  se = 0xF0,
-  sb = 0xFA,
-  will = 0xFB,
-  dont = 0xFE,
-  iac = 0xFF,
-};
+constexpr uint8_t nul = 0x00, cr = 0x0D;
+constexpr uint8_t se = commandSe, sb = commandSb, will = commandWill, dont = commandDont,
+                  iac = commandIac;
 
 // The byte after an IAC, outside or (after a malformed subnegotiation) inside one.
 int AfterIac(TelnetFilter& filter, uint8_t byte) {
@@ -24,6 +18,7 @@ int AfterIac(TelnetFilter& filter, uint8_t byte) {
   }
   if (byte >= will && byte <= dont) {
     filter.state = telnetOption;
+    filter.command = byte;
   } else if (byte == sb) {
     filter.state = telnetSub;
   } else {
@@ -35,6 +30,7 @@ int AfterIac(TelnetFilter& filter, uint8_t byte) {
 }  // namespace
 
 int TelnetFilterByte(TelnetFilter& filter, uint8_t byte) {
+  filter.optionHeard = false;
   switch (filter.state) {
     case telnetCr:
       filter.state = telnetData;
@@ -51,6 +47,8 @@ int TelnetFilterByte(TelnetFilter& filter, uint8_t byte) {
       return AfterIac(filter, byte);
     case telnetOption:
       filter.state = telnetData;
+      filter.optionHeard = true;
+      filter.option = byte;
       return -1;
     case telnetSub:
       if (byte == iac) filter.state = telnetSubIac;
@@ -72,6 +70,7 @@ int TelnetFilterByte(TelnetFilter& filter, uint8_t byte) {
 }
 
 int TelnetReceiveByte(TelnetFilter& filter, uint8_t byte, uint8_t out[2]) {
+  filter.optionHeard = false;
   if (filter.telnet) {
     int data = TelnetFilterByte(filter, byte);
     out[0] = static_cast<uint8_t>(data);

@@ -1,13 +1,25 @@
 // A raw telnet connection as a serial line: what arrives is filtered to the
-// caller's data bytes, what is sent has its 0xFF bytes doubled. The board
-// negotiated the session's options before it handed the connection over, so
-// the door answers no negotiation; it only keeps commands out of the keys.
+// caller's data bytes, what is sent has its 0xFF bytes doubled. Commands are
+// kept out of the keys; an option's command is reported, for the door's own
+// two options (telnet_options.h), and otherwise left unanswered: the board
+// negotiated the rest before it handed the connection over.
 // A line not marked as telnet turns into one when the caller sends a telnet
 // command: a board that negotiated and then handed over a plain-looking
 // socket, pty or descriptor.
 #pragma once
 
 #include <cstdint>
+
+// The command bytes of the telnet stream (RFC 854).
+enum TelnetCommand : uint8_t {
+  commandSe = 0xF0,
+  commandSb = 0xFA,
+  commandWill = 0xFB,
+  commandWont = 0xFC,
+  commandDo = 0xFD,
+  commandDont = 0xFE,
+  commandIac = 0xFF,
+};
 
 enum TelnetState : uint8_t {
   telnetData,    // plain data
@@ -22,6 +34,10 @@ struct TelnetFilter {
   TelnetState state = telnetData;
   bool telnet = false;   // for TelnetReceiveByte: the line is a telnet connection
   bool heldIac = false;  // not telnet yet: an FFh waits to see what follows it
+  uint8_t command = 0;   // WILL, WONT, DO or DONT, in telnetOption
+  // The byte just taken ended an option's command: command and option.
+  bool optionHeard = false;
+  uint8_t option = 0;
 };
 
 // Takes one received byte; returns the data byte it yields, or -1 for none.
