@@ -28,17 +28,19 @@ class WineBoard : public e2e::NodeTest {
   void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
 };
 
-// What the Linux door sends for the same node over a socket in DOOR32.SYS.
-std::string LinuxDoorBytes(const std::string& count) {
+// What the Linux door sends for the same node over a socket in DOOR32.SYS,
+// with setting for the line and the caller's keys at the prompt.
+std::string LinuxDoorBytes(const std::string& count, const std::string& setting = "door32",
+                           const std::string& keys = "x") {
   std::string node = e2e::MakeRemoteNode(count);
   e2e::SocketPair pair = e2e::OpenSocketPair();
   std::ofstream(node + "/door32.sys", std::ios::binary)
       << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
   e2e::RemoteSession session;
   std::string bytes;
-  if (session.Start(node, door32)) {
+  if (session.Start(node, {{"KELVO_COM1", setting}})) {
     session.WatchCaller(pair.callerEnd);
-    if (session.WaitForPrompt()) session.CallerSends("x");
+    if (session.WaitForPrompt()) session.CallerSends(keys);
     session.WaitForEnd();
     bytes = session.caller;
   }
@@ -120,6 +122,25 @@ TEST_F(WineBoard, AWaitingDoorCostsNothing) {
   EXPECT_LE(after - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
   call.CallerSends("x");
   EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
+}
+
+// telnet:door32, the raw telnet connection a board hands over: the door
+// asks for character mode, the caller's client agrees before its key, and
+// at the end the door takes back what it turned on, byte for byte as the
+// Linux door does.
+TEST_F(WineBoard, TelnetLineNegotiatesAsOnLinux) {
+  const std::string agree = "\xFF\xFD\x01\xFF\xFD\x03";  // DO ECHO, DO SUPPRESS-GO-AHEAD
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "telnet:door32"}}));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  EXPECT_TRUE(call.caller.starts_with("\xFF\xFB\x01\xFF\xFB\x03"))  // WILL ECHO, WILL SGA
+      << testing::PrintToString(call.caller.substr(0, 12));
+  call.CallerSends(agree + "x");
+  EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.caller.ends_with("\xFF\xFC\x01\xFF\xFC\x03" + e2e::boardAfterDoor))
+      << testing::PrintToString(call.caller.substr(call.caller.size() - 20));
+  EXPECT_EQ(call.caller,
+            LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") + e2e::boardAfterDoor);
 }
 
 // tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the

@@ -149,6 +149,8 @@ SOCKET OpenSocket(int comIndex, const LineWiring& wiring, bool& own, OpenFailure
   return socket;
 }
 
+void AskCharacterMode(WinLine& line);
+
 void ConnectLine(WinLine& line) {
   if (line.connected) return;
   WinConsoleOpenWhenUsed();
@@ -167,6 +169,7 @@ void ConnectLine(WinLine& line) {
   line.connected = true;
   anyConnected = true;
   IdleNews(idleWatch);
+  if (wiring.telnet) AskCharacterMode(line);
 }
 
 // ---------------------------------------------------------------- moving bytes
@@ -215,6 +218,20 @@ size_t ReadRoom(const WinLine& line) {
   return room > 0 ? room - 1 : 0;
 }
 
+// The codec's answers to the caller's negotiation go out before anything
+// the door sends after them.
+void SendAnswers(WinLine& line) {
+  if (!Usable(line)) line.codec.answers.clear();
+  if (line.codec.answers.empty()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
+  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
+    WriteQueued(line);
+    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
+  }
+  line.codec.answers.clear();
+  WriteQueued(line);
+}
+
 void TakeArrived(WinLine& line, const uint8_t* bytes, size_t count) {
   bool wasTelnet = line.codec.filter.telnet;
   for (size_t i = 0; i < count; ++i) {
@@ -224,6 +241,7 @@ void TakeArrived(WinLine& line, const uint8_t* bytes, size_t count) {
   }
   if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
   IdleNews(idleWatch);
+  SendAnswers(line);
 }
 
 void PumpLine(WinLine& line) {
@@ -239,6 +257,15 @@ void PumpLine(WinLine& line) {
   } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
     LineGone(line);  // the end of the stream, or a reset
   }
+}
+
+// A line marked telnet asks the client to send each key as typed. What has
+// arrived is taken first: a board that negotiated and handed the connection
+// over before the client's answers came has them read as the board's.
+void AskCharacterMode(WinLine& line) {
+  PumpLine(line);
+  LineStartNegotiation(line.codec);
+  SendAnswers(line);
 }
 
 // ---------------------------------------------------------------- the modem
@@ -322,6 +349,10 @@ WinSerialLine comLines[comPortCount] = {WinSerialLine(lines[0]), WinSerialLine(l
 // door's duplicate shares the board's non-blocking flag.
 void EndLine(WinLine& line) {
   if (!line.connected || line.socket == INVALID_SOCKET) return;
+  if (Usable(line)) {  // a telnet client gets back what the door's requests changed
+    LineEndNegotiation(line.codec);
+    SendAnswers(line);
+  }
   WriteQueuedWithin(line, endWaitMs);
   WSAEventSelect(line.socket, nullptr, 0);
   if (line.ownConnection) return CloseOwnConnection(line);
