@@ -10,6 +10,7 @@
 
 #include "platform/chips/uart_8250.h"
 #include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/line/plain/line_buffers.h"
 #include "platform/host/line/plain/line_codec.h"
 #include "platform/host/line/plain/modem_control.h"
 #include "platform/host/line/plain/tx_queue.h"
@@ -22,27 +23,18 @@
 
 namespace {
 
-constexpr size_t rxBufferBytes = 512;
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
 constexpr DWORD endWaitMs = 1000;
 constexpr long watchedEvents = FD_READ | FD_WRITE | FD_CLOSE;
 
-struct WinLine {
+struct WinLine : LineBuffers {
   int comIndex = 0;
-  bool connected = false;
-  bool gone = false;           // the caller left: no carrier from now on
-  bool hungUp = false;         // DTR dropped: the board is asked to hang up
   bool closeSeen = false;      // FD_CLOSE came; what was sent before it is still to read
-  bool telnetFound = false;    // the caller's telnet client showed an unmarked line to be one
   bool ownConnection = false;  // tcp:, so the door closes it
   SOCKET socket = INVALID_SOCKET;
   WSAEVENT event = WSA_INVALID_EVENT;
   ModemControl modem;
-  LineCodec codec;
-  TxQueue tx;
-  uint8_t rx[rxBufferBytes];
-  size_t rxStart = 0, rxEnd = 0;
 };
 
 WinLine lines[comPortCount];
@@ -50,18 +42,6 @@ bool winsockStarted = false;
 bool linesEnded = false;
 bool anyConnected = false;
 uint64_t lastLookMs = ~0ull;
-
-bool Usable(const WinLine& line) {
-  return line.connected && !line.gone && !line.hungUp;
-}
-
-void LineGone(WinLine& line) {
-  if (line.gone) return;
-  line.gone = true;
-  TxQueueClear(line.tx);
-  line.rxStart = line.rxEnd = 0;
-  IdleNews(idleWatch);
-}
 
 // ---------------------------------------------------------------- opening
 
@@ -177,7 +157,7 @@ void ConnectLine(WinLine& line) {
 // Writes the queue as far as the line takes it now.
 void WriteQueued(WinLine& line) {
   bool moved = false;
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     int put = send(line.socket, reinterpret_cast<const char*>(TxQueueFront(line.tx)),
                    static_cast<int>(TxQueueLength(line.tx)), 0);
     if (put > 0) {
@@ -186,10 +166,15 @@ void WriteQueued(WinLine& line) {
     } else if (put == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
       break;  // FD_WRITE comes when it takes more
     } else {
-      LineGone(line);
+      LineLost(line);
     }
   }
   if (moved) IdleNews(idleWatch);
+}
+
+// WriteQueued for the line's shared parts, which know no socket.
+void WriteQueuedNow(LineBuffers& line) {
+  WriteQueued(static_cast<WinLine&>(line));
 }
 
 // Takes the event's news: FD_CLOSE is kept until what came before it is read.
@@ -203,59 +188,26 @@ void TakeNetworkEvents(WinLine& line) {
 
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteQueued(line);
-    if (!Usable(line) || TxQueueLength(line.tx) == 0 || line.closeSeen) return;
+    if (!LineUsable(line) || TxQueueLength(line.tx) == 0 || line.closeSeen) return;
     if (WaitForSingleObject(line.event, waitMs) != WAIT_OBJECT_0) return;
     TakeNetworkEvents(line);
   }
 }
 
-// Room for what the next read may yield: an FFh held back from the read
-// before may come out beside the byte after it.
-size_t ReadRoom(const WinLine& line) {
-  size_t room = rxBufferBytes - line.rxEnd;
-  return room > 0 ? room - 1 : 0;
-}
-
-// The codec's answers to the caller's negotiation go out before anything
-// the door sends after them.
-void SendAnswers(WinLine& line) {
-  if (!Usable(line)) line.codec.answers.clear();
-  if (line.codec.answers.empty()) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
-  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
-  }
-  line.codec.answers.clear();
-  WriteQueued(line);
-}
-
-void TakeArrived(WinLine& line, const uint8_t* bytes, size_t count) {
-  bool wasTelnet = line.codec.filter.telnet;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t data[2];
-    int yielded = LineReceiveByte(line.codec, bytes[i], data);
-    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
-  }
-  if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
-  IdleNews(idleWatch);
-  SendAnswers(line);
-}
-
 void PumpLine(WinLine& line) {
-  if (!Usable(line)) return;
+  if (!LineUsable(line)) return;
   TakeNetworkEvents(line);
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
-  size_t room = ReadRoom(line);
+  size_t room = LineReadRoom(line);
   if (room == 0) return;
   uint8_t bytes[rxBufferBytes];
   int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
   if (got > 0) {
-    TakeArrived(line, bytes, static_cast<size_t>(got));
+    LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
   } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
-    LineGone(line);  // the end of the stream, or a reset
+    LineLost(line);  // the end of the stream, or a reset
   }
 }
 
@@ -265,7 +217,7 @@ void PumpLine(WinLine& line) {
 void AskCharacterMode(WinLine& line) {
   PumpLine(line);
   LineStartNegotiation(line.codec);
-  SendAnswers(line);
+  LineSendAnswers(line, WriteQueuedNow);
 }
 
 // ---------------------------------------------------------------- the modem
@@ -288,7 +240,7 @@ void CloseOwnConnection(WinLine& line) {
 void SetModemControl(WinLine& line, uint8_t mcr) {
   if (!line.connected) return;
   ModemControlChange change = ModemControlWritten(line.modem, mcr);
-  if (!change.setLines || !change.dtrDropped || !Usable(line)) return;
+  if (!change.setLines || !change.dtrDropped || !LineUsable(line)) return;
   WriteQueuedWithin(line, endWaitMs);
   if (line.ownConnection) {
     WSAEventSelect(line.socket, nullptr, 0);
@@ -302,39 +254,14 @@ void SetModemControl(WinLine& line, uint8_t mcr) {
 
 // ---------------------------------------------------------------- the UART's view
 
-bool TransmitterEmpty(WinLine& line) {
-  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
-  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
-  WriteQueued(line);
-  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
-}
-
-void QueueByte(WinLine& line, uint8_t byte) {
-  IdleNews(idleWatch);
-  if (!Usable(line)) return;
-  uint8_t encoded[lineSentBytesMax];
-  size_t count = LineSendByte(line.codec, byte, encoded);
-  if (!TxQueuePut(line.tx, encoded, count)) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
-  }
-  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
-}
-
-int TakeReceived(WinLine& line) {
-  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
-  IdleNews(idleWatch);
-  return line.rx[line.rxStart++];
-}
-
 class WinSerialLine : public pc::SerialLine {
  public:
   explicit WinSerialLine(WinLine& line) : line_(line) {}
   void Connect() override { ConnectLine(line_); }
-  int ReceiveByte() override { return TakeReceived(line_); }
-  bool CanTransmit() override { return TransmitterEmpty(line_); }
-  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
-  bool CarrierDetect() override { return Usable(line_); }
+  int ReceiveByte() override { return LineTakeReceived(line_); }
+  bool CanTransmit() override { return LineTransmitterEmpty(line_, WriteQueuedNow); }
+  void Transmit(uint8_t byte) override { LineQueueByte(line_, byte, WriteQueuedNow); }
+  bool CarrierDetect() override { return LineUsable(line_); }
   bool ClearToSend() override { return true; }
   void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
 
@@ -349,9 +276,9 @@ WinSerialLine comLines[comPortCount] = {WinSerialLine(lines[0]), WinSerialLine(l
 // door's duplicate shares the board's non-blocking flag.
 void EndLine(WinLine& line) {
   if (!line.connected || line.socket == INVALID_SOCKET) return;
-  if (Usable(line)) {  // a telnet client gets back what the door's requests changed
+  if (LineUsable(line)) {  // a telnet client gets back what the door's requests changed
     LineEndNegotiation(line.codec);
-    SendAnswers(line);
+    LineSendAnswers(line, WriteQueuedNow);
   }
   WriteQueuedWithin(line, endWaitMs);
   WSAEventSelect(line.socket, nullptr, 0);
@@ -414,14 +341,14 @@ void WinLinesFlush() {
 int WinLinesWaitHandles(void** handles, int max) {
   int count = 0;
   for (const WinLine& line : lines) {
-    if (Usable(line) && count < max) handles[count++] = line.event;
+    if (LineUsable(line) && count < max) handles[count++] = line.event;
   }
   return count;
 }
 
 bool WinLinesNeedLook() {
   for (const WinLine& line : lines) {
-    if (Usable(line) && line.closeSeen && ReadRoom(line) > 0) return true;
+    if (LineUsable(line) && line.closeSeen && LineReadRoom(line) > 0) return true;
   }
   return false;
 }
