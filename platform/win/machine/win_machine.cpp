@@ -30,6 +30,14 @@ void AnswerForMissingKeyboard() {
   if (WinKeyboardHandle() == nullptr) pc::PushKey(0x0D, 0x1C);
 }
 
+// The date and time, read at every call; the machine starts first.
+SYSTEMTIME LocalNow() {
+  WinStart();
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  return local;
+}
+
 }  // namespace
 
 // MachinePoll alone does not start the machine: it runs before every DOS
@@ -101,9 +109,7 @@ void MachineExit(int exitCode) {
 }
 
 void MachineGetTime(DosTime& time) {
-  WinStart();
-  SYSTEMTIME local;
-  GetLocalTime(&local);
+  SYSTEMTIME local = LocalNow();
   time.hour = local.wHour;
   time.minute = local.wMinute;
   time.second = local.wSecond;
@@ -111,9 +117,7 @@ void MachineGetTime(DosTime& time) {
 }
 
 void MachineGetDate(DosDate& date) {
-  WinStart();
-  SYSTEMTIME local;
-  GetLocalTime(&local);
+  SYSTEMTIME local = LocalNow();
   date.year = local.wYear;
   date.month = local.wMonth;
   date.day = local.wDay;
