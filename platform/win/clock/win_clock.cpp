@@ -52,27 +52,19 @@ Now SinceMidnight() {
   return Now{TickDaySince(tickDay, steady), static_cast<uint64_t>(tickDay.length)};
 }
 
-uint32_t RoundedUpMilliseconds(uint64_t nanoseconds) {
-  return static_cast<uint32_t>((nanoseconds + 999999) / 1000000);
-}
-
 }  // namespace
 
 uint32_t WinTicks() {
-  Now now = SinceMidnight();
-  return BiosTicksSinceMidnight(now.since / nanosecondsPerSecond,
-                                static_cast<uint32_t>(now.since % nanosecondsPerSecond));
+  return BiosTicksAt(SinceMidnight().since);
 }
 
 uint32_t WinMillisecondsToNextTick() {
-  Now now = SinceMidnight();
-  return RoundedUpMilliseconds(NanosecondsToNextTick(
-      now.since / nanosecondsPerSecond, static_cast<uint32_t>(now.since % nanosecondsPerSecond)));
+  return static_cast<uint32_t>(MillisecondsToNextTickAt(SinceMidnight().since));
 }
 
 uint32_t WinMillisecondsToTick(uint32_t tick) {
   Now now = SinceMidnight();
-  return RoundedUpMilliseconds(NanosecondsToTick(now.since, now.dayLength, tick));
+  return static_cast<uint32_t>(MillisecondsToTickAt(now.since, now.dayLength, tick));
 }
 
 uint64_t WinSteadyMilliseconds() {
