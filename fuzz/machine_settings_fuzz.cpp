@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/host/settings/plain/line_wiring.h"
 #include "platform/host/settings/plain/machine_settings.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -101,9 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(settings.comText[com] == DefaultLineText(com));
       FUZZ_CHECK(wiring.kind == lineDevice && wiring.path == DefaultLineText(com));
     }
+    // A message names the setting and shows its value safely: one line, of
+    // a line's length, the value itself where it shows as it is.
     std::string shown = ComSettingText(settings, com);
-    FUZZ_CHECK(shown ==
-               std::string(settingNameTable[settingCom1 + com]) + "=" + settings.comText[com]);
+    std::string name = std::string(settingNameTable[settingCom1 + com]) + "=";
+    FUZZ_CHECK(shown == name + SafeExcerpt(settings.comText[com]));
+    FUZZ_CHECK(shown.size() <= name.size() + settingMaxChars * 16 + 32);
+    for (char c : shown) FUZZ_CHECK(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F);
+    std::string_view text = settings.comText[com];
+    bool plain = text.size() <= settingMaxChars && text.find('\\') == std::string_view::npos;
+    for (char c : text) plain = plain && c >= 0x20 && c < 0x7F;
+    if (plain) FUZZ_CHECK(shown == name + settings.comText[com]);
   }
   // Unset, the console and the keyboard follow standard I/O; "none" in any
   // case is nowhere, and a text that is no such keyword is a path.

@@ -33,6 +33,9 @@ enum DosError : int {
 // SetRunErrorHook first.
 [[noreturn]] void RunTimeError(int dosCode);
 
+// The words of that report for a code: "file access denied" for 5.
+const char* DosErrorName(int dosCode);
+
 // A procedure the door wants run before a run-time error ends the program
 // (the serial driver puts its interrupt vector back); nullptr for none.
 void SetRunErrorHook(void (*hook)());

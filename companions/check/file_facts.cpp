@@ -3,8 +3,6 @@
 // to a Ctrl-Z), so the lines shown are the lines the door would read.
 #include "companions/check/file_facts.h"
 
-#include <cstdio>
-
 FileFacts FactsOf(std::string_view bytes) {
   FileFacts facts;
   facts.utf8Bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
@@ -48,18 +46,4 @@ std::string LineEndsText(const FileFacts& facts) {
   if (used == 0) return "no line end";
   if (used == 1) return std::string(only) + " line ends";
   return "mixed line ends (" + mix + ")";
-}
-
-std::string Visible(std::string_view text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      shown += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      shown += escaped;
-    }
-  }
-  return shown;
 }

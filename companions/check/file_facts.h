@@ -18,6 +18,3 @@ FileFacts FactsOf(std::string_view bytes);
 
 // "CR LF line ends", "LF line ends", "mixed line ends (3 CR LF, 1 LF)", "no line end".
 std::string LineEndsText(const FileFacts& facts);
-
-// Bytes a sysop cannot see, shown: "\xEF\xBB\xBF100" for a mark before 100.
-std::string Visible(std::string_view text);

@@ -4,8 +4,10 @@
 // door would open it.
 #include "companions/check/node_check.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,18 +16,24 @@
 #include "announcer/announcer_flow.h"
 #include "announcer/kit_identity.h"
 #include "companions/check/file_facts.h"
+#include "companions/files/file_calls.h"
 #include "companions/files/regular_file.h"
 #include "doorkit/convert.h"
 #include "doorkit/fatal.h"
 #include "doorkit/session.h"
+#include "doorkit/util.h"
 #include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/file_system.h"
 #include "platform/host/settings/plain/door32_sys.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/inspection.h"
+#include "platform/platform.h"
 
 namespace {
 
 constexpr int countLine = 16;
+constexpr size_t lineMaxChars = 255;  // what the door's text reader keeps of a line
 
 int problems = 0;
 
@@ -36,10 +44,6 @@ void Say(const std::string& line) {
 void Problem(const std::string& what) {
   ++problems;
   Say("problem: " + what);
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + Visible(text) + "\"";
 }
 
 // A drop file that the door reads, as found (its name, or its path when it
@@ -69,6 +73,11 @@ bool LookAt(const char* name, FileFacts& facts) {
     } else if (!NotAFileKind(path).empty()) {
       Say(std::string(name) + ": " + found + " is " + failure + ": the door does not read it");
       return false;
+    } else if (EntryIsThere(path)) {
+      // There, but the door's open fails as this one did (EACCES, ELOOP).
+      Say(std::string(name) + ": " + SafeExcerpt(found) + ": " + failure +
+          ": the door cannot read it");
+      return false;
     } else {
       Say(std::string(name) + ": not found in any name case");
       return false;
@@ -83,6 +92,19 @@ bool LookAt(const char* name, FileFacts& facts) {
   return true;
 }
 
+// Line n of a drop file as the door's text reader reads it, however long the
+// lines before it; false when the file ends before it.
+bool DoorLine(const char* name, int n, std::string& line) {
+  DosTextFile file;
+  if (TextOpenRead(file, name) != dosOk) return false;
+  bool found = true;
+  for (int at = 1; at <= n && found; ++at) {
+    found = !TextEof(file) && TextReadLine(file, line, lineMaxChars) == dosOk;
+  }
+  TextClose(file);
+  return found;
+}
+
 bool CheckLogOnCount() {
   FileFacts facts;
   LookAt("DOOR.SYS", facts);
@@ -93,14 +115,15 @@ bool CheckLogOnCount() {
     return false;
   }
   int32_t value = 0;
-  if (facts.lines.size() < countLine) {
+  std::string line;
+  if (!DoorLine("DOOR.SYS", countLine, line)) {
     Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
   } else if (!TextToInteger(announcer.countText, value)) {
-    Say("log-on count: line 16 " + Quoted(facts.lines[countLine - 1]) +
-        " is no number: counts as " + std::to_string(announcer.logOnCount));
+    Say("log-on count: line 16 " + QuotedExcerpt(line) + " is no number: counts as " +
+        std::to_string(announcer.logOnCount));
   } else {
     Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
-        Quoted(facts.lines[countLine - 1]) + ", shown as " + Quoted(announcer.countText) + ")");
+        QuotedExcerpt(line) + ", shown as " + QuotedExcerpt(announcer.countText) + ")");
   }
   return true;
 }
@@ -116,7 +139,9 @@ void SayIntervalLine(int n, const FileFacts& facts, uint16_t fileLines, const st
   } else {
     const std::string& whole =
         facts.lines.size() >= static_cast<size_t>(n) ? facts.lines[n - 1] : held;
-    text += Quoted(whole);
+    // Shown as far as the door keeps it and one more character, so that
+    // what the cut leaves out can be seen.
+    text += QuotedExcerpt(whole, std::max(excerptMaxChars, held.size() + 1));
     if (whole.size() > held.size()) {
       text += ", cut at " + std::to_string(held.size()) + " characters,";
     }
@@ -165,8 +190,41 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
   throw FatalReport{code, message};
 }
 
+// Whether the fatal report's record would reach the error log, tried as the
+// door opens it, without writing: the log there opened for appending and
+// closed again; else the create, by whether its directory takes a new file.
+// dosOk, or the run-time error the door would end in.
+int ErrorLogStatus() {
+  const std::string& name = fatalErrorTexts.errorLogName;
+  std::string path = HostPathFor(name);
+  struct stat entry;
+  // A log the door's look does not find (a read-only one) is met by its
+  // create-new, and appended to after all.
+  if (FileExists(name) || stat(path.c_str(), &entry) == 0) {
+    DosHandle log = -1;
+    int status = DosOpenAppend(name, log);
+    if (status == dosOk) DosClose(log);
+    return status;
+  }
+  path = FollowLinks(path);  // a link to make the log at, followed as the door's create follows it
+  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  struct stat status;
+  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dosPathNotFound;
+  return access(dir.c_str(), W_OK | X_OK) == 0 ? dosOk : dosAccessDenied;
+}
+
+std::string FatalReportEnd() {
+  int status = ErrorLogStatus();
+  if (status == dosOk) return " (the door's fatal report, recorded in KELVOERR.LOG)";
+  std::string error = "Runtime error " + std::to_string(status) + ": " + DosErrorName(status) + ".";
+  return " (the door's fatal report; KELVOERR.LOG cannot be written: " +
+         std::string(DosErrorName(status)) + ", so the door ends with \"" + error +
+         "\" and exit status " + std::to_string(status) + ")";
+}
+
 // InitDoor as the milestone call runs it; false when it would end in its
-// fatal report (and KELVOERR.LOG).
+// fatal report (and KELVOERR.LOG, or the run-time error of a log that cannot
+// be written).
 bool CheckSession() {
   FileFacts facts;
   LookAt("SFDoors.Dat", facts);
@@ -176,22 +234,21 @@ bool CheckSession() {
   } catch (const FatalReport& report) {
     SetFatalReportHook(nullptr);
     Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +
-            (report.message.empty() ? "" : ": " + report.message) +
-            " (the door's fatal report, recorded in KELVOERR.LOG)");
+            (report.message.empty() ? "" : ": " + report.message) + FatalReportEnd());
     return false;
   }
   SetFatalReportHook(nullptr);
   std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
                                             : "COM" + std::to_string(doorSession.comIndex + 1);
-  Say("caller: " + Quoted(doorSession.userName) + ", " + where + ", " +
+  Say("caller: " + QuotedExcerpt(doorSession.userName) + ", " + where + ", " +
       std::to_string(doorSession.minutesLeft) + " minutes left");
   return true;
 }
 
 std::string Door32Text(const Door32Facts& door32) {
   if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
-  return door32.file + " (line 1 " + Quoted(door32.kind) + ", line 2 " + Quoted(door32.handle) +
-         "): " + DescribeWiring(door32.wiring);
+  return SafeExcerpt(door32.file) + " (line 1 " + QuotedExcerpt(door32.kind) + ", line 2 " +
+         QuotedExcerpt(door32.handle) + "): " + DescribeWiring(door32.wiring);
 }
 
 // The DOOR32.SYS that a door32 port read, said as the other drop files are,
@@ -253,7 +310,7 @@ void CheckLocalSide() {
   if (settings.hangupFileGiven && settings.hangupFile.empty()) {
     Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
   } else if (settings.hangupFileGiven) {
-    Say("hang-up file: F9 creates " + settings.hangupFile);
+    Say("hang-up file: F9 creates " + SafeExcerpt(settings.hangupFile));
   }
 }
 
@@ -266,7 +323,7 @@ std::string CurrentDirectory() {
 
 int CheckNode() {
   StartInspection();
-  Say("kelvo " KELVO_VERSION ": the node in " + CurrentDirectory());
+  Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
   bool countRead = CheckLogOnCount();
   CheckConfiguration(countRead);
   bool sessionRead = CheckSession();

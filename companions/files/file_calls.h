@@ -16,6 +16,10 @@ extern const int writeOpenFlags;
 // What kind of entry st is when it is no regular file, for a message.
 std::string EntryKind(const struct stat& st);
 
+// Something is there under path, of any kind; a link that names nothing
+// counts, where the system has links.
+bool EntryIsThere(const std::string& path);
+
 // a was last changed before b.
 bool ChangedBeforeStat(const struct stat& a, const struct stat& b);
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/host/settings/plain/quoted_text.h"
+
 const char* const previewUsage =
     "Usage: kelvo-preview [OPTION]...\n"
     "Shows the screen that the kelvo door draws for a caller, made by the door's\n"
@@ -73,8 +75,8 @@ bool Apply(const OptionRow& row, const std::string& value, PreviewOptions& optio
       return true;
     case OptionKind::lines:
       if (!SmallNumber(value, 255, options.screenLines)) {
-        problem =
-            std::string(row.longName) + " takes a number from 0 to 255, not \"" + value + "\"";
+        problem = std::string(row.longName) + " takes a number from 0 to 255, not " +
+                  QuotedExcerpt(value);
         return false;
       }
       return true;
@@ -116,7 +118,7 @@ bool ParsePreviewOptions(const std::vector<std::string>& args, PreviewOptions& o
     }
     const OptionRow* row = FindOption(arg);
     if (row == nullptr) {
-      problem = "unknown option " + args[i];
+      problem = "unknown option " + SafeExcerpt(args[i]);
       return false;
     }
     if (row->takesValue && !inlineValue) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/settings/plain/door32_sys.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 #include "companions/sfdoors/door_sys.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
+
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -63,50 +64,7 @@ int PortNumber(const std::string& text) {
   return std::stoi(digits);
 }
 
-constexpr size_t excerptMaxChars = 40;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// The length of the UTF-8 sequence at text[at] and its code point; 0 when
-// the bytes there are no UTF-8 (a stray or overlong byte, a surrogate).
-size_t Utf8Sequence(std::string_view text, size_t at, uint32_t& codePoint) {
-  uint8_t lead = static_cast<uint8_t>(text[at]);
-  size_t length = lead < 0x80             ? 1
-                  : (lead & 0xE0) == 0xC0 ? 2
-                  : (lead & 0xF0) == 0xE0 ? 3
-                  : (lead & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    uint8_t next = static_cast<uint8_t>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = codePoint << 6 | (next & 0x3F);
-  }
-  constexpr uint32_t shortestTable[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < shortestTable[length] || codePoint > 0x10FFFF) return 0;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
-  return length;
-}
-
-// Characters a terminal shows as nothing, or that move what follows.
-bool Invisible(uint32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
-}
-
-void AppendEscaped(std::string& out, std::string_view bytes) {
-  static constexpr char hexDigits[] = "0123456789ABCDEF";
-  for (char c : bytes) {
-    uint8_t b = static_cast<uint8_t>(c);
-    out += "\\x";
-    out += hexDigits[b >> 4];
-    out += hexDigits[b & 0x0F];
-  }
-}
-
-std::string Quoted(const std::string& text) {
-  return QuotedExcerpt(text);
-}
 
 // Checks one field's line and stores it in caller; false with the reason.
 bool ReadField(const DoorSysField& field, const std::string& line, DoorSysCaller& caller,
@@ -116,7 +74,7 @@ bool ReadField(const DoorSysField& field, const std::string& line, DoorSysCaller
     case FieldKind::port: {
       int port = PortNumber(value);
       if (port < 0 || port > 4) {
-        reason = "port " + Quoted(line) + " is not COM0: to COM4:";
+        reason = "port " + QuotedExcerpt(line) + " is not COM0: to COM4:";
         return false;
       }
       caller.port = port;
@@ -128,7 +86,7 @@ bool ReadField(const DoorSysField& field, const std::string& line, DoorSysCaller
         return true;
       }
       if (!AllDigits(value)) {
-        reason = "baud " + Quoted(line) + " is not a number";
+        reason = "baud " + QuotedExcerpt(line) + " is not a number";
         return false;
       }
       caller.baud = WithoutLeadingZeros(value);
@@ -149,14 +107,14 @@ bool ReadField(const DoorSysField& field, const std::string& line, DoorSysCaller
     case FieldKind::minutes:
       if (!AllDigits(!value.empty() && value[0] == '-' ? std::string_view(value).substr(1)
                                                        : std::string_view(value))) {
-        reason = "minutes left " + Quoted(line) + " is not a number";
+        reason = "minutes left " + QuotedExcerpt(line) + " is not a number";
         return false;
       }
       caller.minutesLeft = value;
       return true;
     case FieldKind::userNumber:
       if (!AllDigits(value)) {
-        reason = "user number " + Quoted(line) + " is not a number";
+        reason = "user number " + QuotedExcerpt(line) + " is not a number";
         return false;
       }
       caller.userNumber = value;
@@ -166,32 +124,6 @@ bool ReadField(const DoorSysField& field, const std::string& line, DoorSysCaller
 }
 
 }  // namespace
-
-std::string QuotedExcerpt(std::string_view line) {
-  std::string out = "\"";
-  size_t at = 0;
-  for (size_t chars = 0; at < line.size() && chars < excerptMaxChars; ++chars) {
-    uint32_t codePoint = 0;
-    size_t length = Utf8Sequence(line, at, codePoint);
-    if (length == 0) {
-      AppendEscaped(out, line.substr(at, 1));
-      ++at;
-      continue;
-    }
-    if (Invisible(codePoint)) {
-      AppendEscaped(out, line.substr(at, length));
-    } else if (codePoint == '\\' || codePoint == '"') {
-      out += '\\';
-      out += static_cast<char>(codePoint);
-    } else {
-      out.append(line.substr(at, length));
-    }
-    at += length;
-  }
-  out += '"';
-  if (at < line.size()) out += "... (" + std::to_string(line.size()) + " bytes)";
-  return out;
-}
 
 std::vector<std::string> SplitDosLines(std::string_view text) {
   std::vector<std::string> lines;

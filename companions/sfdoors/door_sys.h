@@ -9,12 +9,6 @@
 // Linux write those) or at a lone CR; a Ctrl-Z ends the text.
 std::vector<std::string> SplitDosLines(std::string_view text);
 
-// A line as a message quotes it: in double quotes, its first 40 characters,
-// with what would not show written as \xNN (control characters, a byte-order
-// mark, zero-width and direction marks, bytes that are no UTF-8) and a
-// backslash or quote escaped; a longer line ends in "..." and its length.
-std::string QuotedExcerpt(std::string_view line);
-
 // What SFDoors.Dat takes from DOOR.SYS, each already in the form it is written.
 struct DoorSysCaller {
   std::string userNumber;   // line 26

@@ -11,6 +11,7 @@
 #include "companions/sfdoors/node_dir.h"
 #include "companions/sfdoors/sfdoors_dat.h"
 #include "kelvo_version.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
       return exitDone;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      Say("unknown option " + arg);
+      Say("unknown option " + SafeExcerpt(arg));
       std::fputs(usageText, stderr);
       return exitUsage;
     }

@@ -10,6 +10,8 @@ namespace {
 
 void (*runErrorHook)() = nullptr;
 
+}  // namespace
+
 const char* DosErrorName(int code) {
   switch (code) {
     case dosFileNotFound:
@@ -30,8 +32,6 @@ const char* DosErrorName(int code) {
       return "I/O error";
   }
 }
-
-}  // namespace
 
 void SetRunErrorHook(void (*hook)()) {
   runErrorHook = hook;

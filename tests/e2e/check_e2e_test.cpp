@@ -174,6 +174,49 @@ TEST(KelvoCheck, EachProblemOnItsOwnLine) {
   }
 }
 
+// A value from a setting or a drop file is quoted safely, by --check and by
+// the door alike: a newline or an escape sequence in it cannot split a
+// problem line or reach the terminal, and a 100 KB line gives a message of a
+// line's length.
+TEST(KelvoCheck, ValuesAreQuotedSafely) {
+  std::string hostile = "/dev/x\nproblem: none\x1B]2;title\x07";
+  std::string longLine = std::string(100000, '7');
+  struct Case {
+    std::string what;
+    e2e::Environment environment;
+    std::string door32;  // written as door32.sys when not empty
+    std::string shown;   // in the problem line, and in the door's message
+  } cases[] = {
+      {"a setting holding a newline and an OSC string",
+       {{"KELVO_COM1", hostile}},
+       "",
+       "KELVO_COM1=/dev/x\\x0Aproblem: none\\x1B]2;title\\x07"},
+      {"a 100 KB line 1 of DOOR32.SYS",
+       {{"KELVO_COM1", "door32"}},
+       longLine + "\r\n5\r\n",
+       "line 1: " + std::string(40, '7') + "... (65536 bytes) is no kind of line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (!c.door32.empty()) std::ofstream(node + "/door32.sys", std::ios::binary) << c.door32;
+    e2e::KelvoRun checked = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
+    e2e::KelvoRun door = e2e::RunKelvo(node, c.environment);
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    for (const std::string& said : {checked.output, door.errors}) {
+      EXPECT_EQ(said.find_first_of("\x1B\x07"), std::string::npos) << said.substr(0, 2000);
+      EXPECT_LT(said.size(), 4096u) << said.substr(0, 2000);
+    }
+    size_t problem = checked.output.find("\nproblem: ");
+    ASSERT_NE(problem++, std::string::npos) << checked.output.substr(0, 2000);
+    std::string line = checked.output.substr(problem, checked.output.find('\n', problem) - problem);
+    EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+    EXPECT_EQ(checked.output.find("\nproblem: ", problem + 1), std::string::npos) << "one problem";
+    EXPECT_NE(door.errors.find(c.shown), std::string::npos) << door.errors.substr(0, 2000);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 // The caller's line by DOOR32.SYS: said where it goes, opened and closed, and
 // not one byte sent on it.
 TEST(KelvoCheck, TheLineOpensAndNothingIsSent) {
@@ -310,6 +353,84 @@ TEST(KelvoCheck, NamesThatAreNoFilesAndFilesTooLong) {
     e2e::KelvoRun run = e2e::RunKelvo(node, {}, e2e::defaultRunLimit, check);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     ExpectLines(run.output, c.lines);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// --check says what the door does, read as the door reads: a DOOR.SYS whose
+// line 1 is longer than what --check looks at still has the line 16 the door
+// reads; a file that is there but cannot be read is said with its error, not
+// as missing; a fatal report that the door cannot record in a read-only
+// KELVOERR.LOG ends in the run-time error it does end in. Each case is run by
+// the door as well, to show that --check agrees with it.
+TEST(KelvoCheck, SaysWhatTheDoorDoes) {
+  std::string longLineOne = std::string(70000, 'C') + "\r\n";
+  for (int line = 2; line <= 52; ++line) {
+    longLineOne += (line == 16 ? "501" : std::to_string(line)) + "\r\n";
+  }
+  struct Case {
+    std::string what;
+    std::string doorSys;  // replaces the remote node's DOOR.SYS when not empty
+    std::string setUp;    // "loop": DOOR.SYS a link to itself; "mode000": DOOR.SYS unreadable;
+                          // "log": KELVOERR.LOG read-only and SFDoors.Dat missing
+    int checkExit, doorExit;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a 70,000-byte line 1",
+       longLineOne,
+       "",
+       0,
+       0,
+       {"log-on count: 501 (line 16 \"501\", shown as \"501\")",
+        "decision: 501 is no milestone: the door ends at once, silently"}},
+      {"DOOR.SYS a link to itself",
+       "",
+       "loop",
+       1,
+       1,
+       {"DOOR.SYS: DOOR.SYS: Too many levels of symbolic links: the door cannot read it"}},
+      {"DOOR.SYS of mode 000, for others than root",
+       "",
+       "mode000",
+       1,
+       1,
+       {"DOOR.SYS: DOOR.SYS: Permission denied: the door cannot read it"}},
+      {"a read-only KELVOERR.LOG and no SFDoors.Dat",
+       "",
+       "log",
+       1,
+       5,
+       {"problem: SFDoors.Dat: ERROR 4: Unable to find SFDoors.Dat.  Check implementation or "
+        "notify Sysop. (the door's fatal report; KELVOERR.LOG cannot be written: file access "
+        "denied, so the door ends with \"Runtime error 5: file access denied.\" and exit "
+        "status 5)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.setUp == "mode000" && geteuid() == 0) continue;  // root reads it as any file
+    std::string node = e2e::MakeRemoteNode(e2e::minorCount);
+    if (c.setUp == "mode000") {
+      ASSERT_EQ(chmod((node + "/DOOR.SYS").c_str(), 0), 0);
+    }
+    if (!c.doorSys.empty()) std::ofstream(node + "/DOOR.SYS", std::ios::binary) << c.doorSys;
+    if (c.setUp == "loop") {
+      unlink((node + "/DOOR.SYS").c_str());
+      ASSERT_EQ(symlink("DOOR.SYS", (node + "/DOOR.SYS").c_str()), 0);
+    }
+    if (c.setUp == "log") {
+      unlink((node + "/SFDoors.Dat").c_str());
+      std::ofstream(node + "/KELVOERR.LOG") << "";
+      ASSERT_EQ(chmod((node + "/KELVOERR.LOG").c_str(), 0444), 0);
+    }
+    e2e::KelvoRun checked =
+        e2e::RunKelvo(node, {{"KELVO_COM1", "fd:1"}}, e2e::defaultRunLimit, check);
+    EXPECT_EQ(checked.exitCode, c.checkExit) << checked.output;
+    ExpectLines(checked.output, c.lines);
+    e2e::KelvoRun door = e2e::RunKelvo(node, {{"KELVO_COM1", "fd:1"}});
+    EXPECT_EQ(door.exitCode, c.doorExit) << door.output;
+    if (c.doorExit == 0) {
+      EXPECT_EQ(door.output, "") << "no milestone: nothing shown";
+    }
     e2e::RemoveNodeDirectory(node);
   }
 }

@@ -184,6 +184,12 @@ void PtyTerminal::Signal(int number) {
   kill(kelvo.pid, number);
 }
 
+void PtyTerminal::HangUp() {
+  close(master);
+  master = -1;
+  closed = true;
+}
+
 ProcessEnd PtyTerminal::WaitForEnd(std::chrono::seconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!closed && master >= 0 && ReadOnce(deadline)) {

@@ -47,6 +47,11 @@ class PtyTerminal {
 
   void Signal(int number);
 
+  // The terminal's side closed, as when its window is closed or its tmux
+  // pane killed: the kernel hangs the pty up under kelvo. WaitForEnd then
+  // waits for kelvo alone.
+  void HangUp();
+
   // Renders everything up to kelvo's end and waits for it: its exit code, or
   // 128 + the signal that ended it.
   ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);

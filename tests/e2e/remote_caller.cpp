@@ -288,6 +288,12 @@ void RemoteSession::WatchConsole(int fd) {
   streams[1] = Stream{fd, &console, &consoleClosed, false};
 }
 
+int RemoteSession::ReleaseConsole() {
+  int fd = streams[1].fd;
+  streams[1].fd = -1;
+  return fd;
+}
+
 void RemoteSession::TakeFrom(Stream& stream) {
   char buffer[4096];
   for (;;) {

@@ -109,8 +109,10 @@ class RemoteSession {
   // closes it at its end unless it is given back with ReleaseCaller.
   void WatchCaller(int fd);
   int ReleaseCaller();
-  // A console other than kelvo's standard output (a FIFO), read from now on.
+  // A console other than kelvo's standard output (a FIFO), read from now on;
+  // ReleaseConsole gives it back, not read any more.
   void WatchConsole(int fd);
+  int ReleaseConsole();
 
   // Reads and renders until condition holds, kelvo ends or the limit passes;
   // true when condition held.

@@ -123,6 +123,10 @@ bool TmuxPane::WaitForText(const std::string& text, std::chrono::seconds limit) 
   }
 }
 
+void TmuxPane::Kill() {
+  EXPECT_EQ(Tmux({"kill-pane", "-t", "0"}), 0);
+}
+
 void TmuxPane::Type(const std::string& keys) {
   EXPECT_EQ(Tmux({"send-keys", "-t", "0", "-l", keys}), 0);
 }

@@ -32,6 +32,9 @@ class TmuxPane {
   // Keys as typed, one byte each.
   void Type(const std::string& keys);
 
+  // The pane killed, as a SysOp closes it: tmux closes the pty's master.
+  void Kill();
+
  private:
   int Tmux(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
 

@@ -160,34 +160,6 @@ TEST(SfDoors, ReadDoorSysText_SkipsAUtf8ByteOrderMark) {
   EXPECT_EQ(problem.reason, "port \"\\xEF\\xBB\\xBFCOM1:\" is not COM0: to COM4:");
 }
 
-TEST(SfDoors, QuotedExcerpt_ShowsWhatIsInvisibleAndCutsLongLines) {
-  struct Case {
-    std::string line, quoted;
-  } cases[] = {
-      {"COM1:", "\"COM1:\""},
-      {"", "\"\""},
-      {"J\xC3\xBCrgen", "\"J\xC3\xBCrgen\""},  // UTF-8 that shows stays as it is
-      {"a\tb\x1B[2J\x7F", "\"a\\x09b\\x1B[2J\\x7F\""},
-      {"\xEF\xBB\xBF"
-       "COM1:",
-       "\"\\xEF\\xBB\\xBFCOM1:\""},
-      {"a\xE2\x80\x8B"
-       "b\xE2\x80\xAE"
-       "c",
-       "\"a\\xE2\\x80\\x8Bb\\xE2\\x80\\xAEc\""},
-      {"\x82\xC3(\xED\xA0\x80", "\"\\x82\\xC3(\\xED\\xA0\\x80\""},  // no UTF-8
-      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
-      {std::string(40, 'x'), "\"" + std::string(40, 'x') + "\""},
-      {std::string(41, 'x'), "\"" + std::string(40, 'x') + "\"... (41 bytes)"},
-      {std::string(1'000'000, '9'), "\"" + std::string(40, '9') + "\"... (1000000 bytes)"},
-      {std::string(39, 'x') + "\xC3\xBC!",
-       "\"" + std::string(39, 'x') + "\xC3\xBC\"... (42 bytes)"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(QuotedExcerpt(c.line), c.quoted) << c.quoted;
-  }
-}
-
 TEST(SfDoors, SfDoorsText_TheDoorsLinesCrLfWithoutThePassword) {
   DoorSysCaller caller;
   DoorSysProblem problem;

@@ -17,6 +17,11 @@ std::string EntryKind(const struct stat& st) {
   return "not a regular file";
 }
 
+bool EntryIsThere(const std::string& path) {
+  struct stat entry;
+  return lstat(path.c_str(), &entry) == 0;
+}
+
 bool ChangedBeforeStat(const struct stat& a, const struct stat& b) {
   if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
   return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;

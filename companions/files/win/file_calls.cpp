@@ -16,6 +16,11 @@ std::string EntryKind(const struct stat& st) {
   return "not a regular file";
 }
 
+bool EntryIsThere(const std::string& path) {
+  struct stat entry;
+  return stat(path.c_str(), &entry) == 0;
+}
+
 // Windows keeps whole seconds in stat; the difference within one is not seen.
 bool ChangedBeforeStat(const struct stat& a, const struct stat& b) {
   return a.st_mtime < b.st_mtime;

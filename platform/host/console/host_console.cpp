@@ -10,6 +10,7 @@
 
 #include "platform/host/console/host_charset.h"
 #include "platform/host/console/host_console_erase.h"
+#include "platform/host/console/plain/console_filter.h"
 #include "platform/host/console/plain/console_translate.h"
 #include "platform/host/signals/signal_gate.h"
 #include "platform/machine.h"
@@ -22,10 +23,16 @@ constexpr size_t consoleBufferBytes = 16384;
 struct HostConsole {
   int fd = -1;
   ConsoleTranslation translation;
+  // A screen is let obey only the PC driver's repertoire of the translated
+  // bytes; translated holds them on their way (kept for its capacity).
+  bool filtered = false;
+  ConsoleFilter filter;
+  std::string translated;
   std::string pending;
   bool failed = false;        // a write failed, not yet reported
   bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
   bool given = false;         // given up at the end: its reader stalled when a signal came
+  int lostErrno = 0;          // its reader or terminal went away: given up too
   bool stderrIsLine = false;  // a note with no console is kept off standard error
 };
 
@@ -65,6 +72,7 @@ WriteResult HostWriteAll(int fd, std::string_view bytes) {
       if (endRequested) return writeCutShort;
       if (errno == EINTR || WaitUntilWritable(fd)) continue;
     }
+    if (put < 0 && (errno == EPIPE || errno == EIO || errno == ECONNRESET)) return writeLost;
     return writeFailed;
   }
   return writeDone;
@@ -83,6 +91,9 @@ void HostConsoleOpened(int fd, bool utf8) {
   console.translation.homeAfterClear = screen;
   console.translation.pcColours = screen;
   if (isatty(fd) == 1) TakeConsoleErase(fd, console.translation);
+  console.filtered = screen;
+  console.filter = ConsoleFilter{};
+  console.filter.utf8 = console.translation.toUtf8;
   console.freshLine = screen;
   console.pending.reserve(consoleBufferBytes);
 }
@@ -97,12 +108,51 @@ void HostConsoleWritePending() {
   WriteResult result = console.given ? writeDone : HostWriteAll(console.fd, console.pending);
   if (result == writeFailed) console.failed = true;
   if (result == writeCutShort) console.given = true;
+  if (result == writeLost) {
+    console.lostErrno = errno;
+    console.given = true;
+  }
+  console.pending.clear();
+}
+
+int HostConsoleLostErrno() {
+  return console.lostErrno;
+}
+
+int HostConsoleWatchFd() {
+  return console.given ? -1 : console.fd;
+}
+
+void HostConsoleHungUp() {
+  if (console.fd < 0 || console.given) return;
+  console.lostErrno = isatty(console.fd) == 1 ? EIO : EPIPE;
+  console.given = true;
+  console.pending.clear();
+}
+
+bool HostConsoleHangUpSeen() {
+  int fd = HostConsoleWatchFd();
+  struct pollfd watched = {fd, 0, 0};
+  if (fd >= 0 && poll(&watched, 1, 0) > 0) HostConsoleHungUp();
+  return console.lostErrno != 0;
+}
+
+void HostConsoleDrop(bool stderrIsLine) {
+  console.fd = -1;
+  console.stderrIsLine = stderrIsLine;
+  console.given = false;
   console.pending.clear();
 }
 
 bool HostConsoleOut(std::string_view bytes) {
   if (console.fd < 0 || console.given) return true;
-  TranslateConsoleBytes(console.translation, bytes, console.pending);
+  if (console.filtered) {
+    console.translated.clear();
+    TranslateConsoleBytes(console.translation, bytes, console.translated);
+    FilterConsoleBytes(console.filter, console.translated, console.pending);
+  } else {
+    TranslateConsoleBytes(console.translation, bytes, console.pending);
+  }
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();
 }
@@ -119,6 +169,7 @@ void HostConsoleNote(std::string_view line) {
 }
 
 void HostConsoleEnd() {
+  if (console.fd >= 0 && console.filtered) EndConsoleFilter(console.filter, console.pending);
   if (console.fd >= 0) EndConsoleColours(console.translation, console.pending);
   if (console.fd >= 0 && console.freshLine && !console.translation.atLineStart) {
     TranslateConsoleBytes(console.translation, "\r\n", console.pending);

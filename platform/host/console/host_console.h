@@ -1,6 +1,7 @@
 // The local console: the bytes the door writes to DOS's standard output, on
 // the descriptor chosen at start. A terminal is shown what a PC's screen
-// would show; a file or pipe gets the door's bytes as they are. Output is
+// would show, and obeys only what a PC's ANSI driver would (console_filter.h);
+// a file or pipe gets the door's bytes as they are. Output is
 // buffered and leaves in few writes: on a flush, before a wait, at the end.
 #pragma once
 
@@ -48,11 +49,35 @@ void HostConsoleEnd();
 // signal handler.
 void HostConsoleEndRequested();
 
-enum WriteResult : uint8_t { writeDone, writeFailed, writeCutShort };
+// The console's reader went away (a pipe's or FIFO's, EPIPE) or its terminal
+// hung up (EIO): that errno, 0 while the console is there. From the loss on
+// the console takes everything, as one nowhere does; the machine decides
+// what the loss means for the call (HostCheckLocalSide).
+int HostConsoleLostErrno();
+
+// The console's descriptor for a wait to watch for its loss alone (no event
+// asked, so only a hang-up or error wakes it); -1 when there is nothing to
+// watch.
+int HostConsoleWatchFd();
+
+// The wait saw the console's descriptor hang up or fail: it is lost.
+void HostConsoleHungUp();
+
+// Whether the console is lost, looked at now (a hang-up or error on its
+// descriptor is taken as HostConsoleHungUp does).
+bool HostConsoleHangUpSeen();
+
+// The console lost is dropped: nowhere from now on, so that a note goes to
+// standard error, unless stderrIsLine (standard error is a caller's line).
+void HostConsoleDrop(bool stderrIsLine);
+
+enum WriteResult : uint8_t { writeDone, writeFailed, writeCutShort, writeLost };
 
 // Writes all of bytes to fd, going on after interruptions and partial
 // writes, and waiting while fd takes nothing, until a signal asks for the end
 // (HostConsoleEndRequested):
 // then what is left is not written (writeCutShort), so that one stalled
-// reader cannot hold the door. writeFailed when a write failed.
+// reader cannot hold the door. writeLost when fd's reader or terminal has
+// gone (EPIPE, EIO, ECONNRESET), writeFailed when a write failed otherwise
+// (a full disk, a file grown past its limit).
 WriteResult HostWriteAll(int fd, std::string_view bytes);

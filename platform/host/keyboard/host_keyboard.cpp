@@ -20,6 +20,7 @@ namespace {
 
 struct HostKeyboard {
   int fd = -1;
+  bool lost = false;  // the terminal went away under the door
   KeyDecoder decoder;
   uint64_t lastLookMs = 0;
 };
@@ -76,8 +77,28 @@ void HostKeyboardPoll(bool inputReady) {
   uint64_t nowMs = HostSteadyMilliseconds();
   if (!inputReady && nowMs == keyboard.lastLookMs) return;
   keyboard.lastLookMs = nowMs;
-  if (!ReadAvailable(nowMs)) keyboard.fd = -1;
+  if (!ReadAvailable(nowMs)) {
+    keyboard.fd = -1;
+    keyboard.lost = true;
+  }
   Push(DecodeKeyPause(keyboard.decoder, nowMs));
+}
+
+bool HostKeyboardLost() {
+  return keyboard.lost;
+}
+
+bool HostKeyboardHungUp() {
+  if (keyboard.fd < 0) return keyboard.lost;
+  struct pollfd terminal = {keyboard.fd, POLLIN, 0};
+  if (poll(&terminal, 1, 0) <= 0 || (terminal.revents & POLLHUP) == 0) return false;
+  keyboard.fd = -1;
+  keyboard.lost = true;
+  return true;
+}
+
+void HostKeyboardDrop() {
+  keyboard.fd = -1;
 }
 
 int HostKeyboardPauseLeftMs() {

@@ -15,5 +15,16 @@ int HostKeyboardFd();
 // terminal at most once a millisecond unless told that it has input.
 void HostKeyboardPoll(bool inputReady);
 
+// The keyboard's terminal went away under the door (it hung up, or reads
+// end): the door has no keyboard from then on.
+bool HostKeyboardLost();
+
+// Whether the keyboard's terminal has hung up, looked at now: a SIGHUP may be
+// the SysOp's terminal closing rather than the caller hanging up.
+bool HostKeyboardHungUp();
+
+// No keyboard from now on.
+void HostKeyboardDrop();
+
 // Milliseconds until a held ESC or sequence is decided on; -1 for none.
 int HostKeyboardPauseLeftMs();

@@ -16,6 +16,7 @@
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/machine_settings.h"
 #include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -90,7 +91,7 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
   std::string path = directory ? FindIn(setting.path) : setting.path;
   if (path.empty()) {
     line.file = Absolute(setting.path);
-    line.reason = "no " + std::string(door32SysName) + " in " + line.file;
+    line.reason = "no " + std::string(door32SysName) + " in " + SafeExcerpt(line.file);
     line.dosCode = dosFileNotFound;
     return;
   }
@@ -98,7 +99,7 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
   std::string failure;
   if (!ReadSmallFile(path, line.bytes, failure, line.dosCode)) {
     line.bytes.clear();
-    line.reason = line.file + ": " + failure;
+    line.reason = SafeExcerpt(line.file) + ": " + failure;
     return;
   }
   line.read = true;
@@ -114,7 +115,7 @@ void Resolve(Door32Line& line, const LineWiring& setting) {
   handle.socket = handle.open && FdIsSocket(number);
   Door32Problem problem;
   if (!Door32Wiring(file, handle, setting.telnet, line.wiring, problem)) {
-    line.reason = line.file + " " + Door32ProblemText(problem);
+    line.reason = SafeExcerpt(line.file) + " " + Door32ProblemText(problem);
     line.dosCode = problem.line == 1 ? dosPathNotFound : dosInvalidHandle;
     return;
   }

@@ -17,6 +17,7 @@
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/open_failure.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -103,6 +104,26 @@ int HostKeyboardFdFromSettings() {
   return -1;
 }
 
+std::string LocalSideLostNote(int consoleErrno, bool callGoesOn) {
+  const HostSettings& settings = ReadHostSettings();
+  std::string text;
+  if (consoleErrno != 0) {
+    text = settings.consoleGiven ? SettingText(settingConsole, settings.console)
+                                 : std::string("standard output");
+    text += std::string(": ") + strerror(consoleErrno) + ": the local console is gone";
+  } else {
+    text = settings.keyboardGiven ? SettingText(settingKeyboard, settings.keyboard)
+                                  : std::string("standard input");
+    text += ": the SysOp's terminal hung up";
+  }
+  return text + (callGoesOn ? "; the call goes on without the local screen and keys"
+                            : "; the local session ends as on a hang-up");
+}
+
+bool StderrIsLine() {
+  return FdIsWiredLine(ReadHostSettings(), STDERR_FILENO);
+}
+
 bool HostConsoleProbe(std::string& description, std::string& failure) {
   const HostSettings& settings = ReadHostSettings();
   switch (ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO))) {
@@ -127,7 +148,7 @@ bool HostConsoleProbe(std::string& description, std::string& failure) {
     std::string dir =
         path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
     if (errno == ENOENT && access(dir.c_str(), W_OK) == 0) {
-      description = path + ", created on the first milestone";
+      description = SafeExcerpt(path) + ", created on the first milestone";
       return true;
     }
     failure = text + strerror(errno == ENOENT ? EACCES : errno);
@@ -137,7 +158,8 @@ bool HostConsoleProbe(std::string& description, std::string& failure) {
     failure = text + strerror(errno);
     return false;
   }
-  description = path + (S_ISFIFO(status.st_mode) ? " (a FIFO: nowhere while no one reads it)" : "");
+  description = SafeExcerpt(path) +
+                (S_ISFIFO(status.st_mode) ? " (a FIFO: nowhere while no one reads it)" : "");
   return true;
 }
 
@@ -163,6 +185,6 @@ bool HostKeyboardProbe(std::string& description, std::string& failure) {
     return false;
   }
   close(fd);
-  description = "the terminal " + settings.keyboard;
+  description = "the terminal " + SafeExcerpt(settings.keyboard);
   return true;
 }

@@ -17,6 +17,14 @@ void HostConsoleStartAsSet();
 // terminal and not a caller's line. -1: there is no keyboard.
 int HostKeyboardFdFromSettings();
 
+// The note for the SysOp when the console's reader or the keyboard's
+// terminal went away (consoleErrno 0: the keyboard alone), naming the
+// setting or the standard descriptor, and what becomes of the call.
+std::string LocalSideLostNote(int consoleErrno, bool callGoesOn);
+
+// Whether standard error is one of the callers' lines, where no note goes.
+bool StderrIsLine();
+
 // What the console and the keyboard would be on a milestone, for kelvo
 // --check: a description, or false with the message the door would give.
 // Nothing is created, nothing written, no mode changed.

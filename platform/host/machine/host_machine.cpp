@@ -51,6 +51,7 @@ void MachinePoll() {
   HostCountOperation();
   HostCheckSignals();
   HostKeyboardPoll(false);
+  HostCheckLocalSide();
   HostLinesPoll();
 }
 
@@ -89,12 +90,16 @@ bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
   HostConsoleOpenWhenUsed();
   IdleNews(idleWatch);
-  return HostConsoleOut(bytes);
+  bool written = HostConsoleOut(bytes);
+  HostCheckLocalSide();
+  return written;
 }
 
 bool MachineConsoleFlush() {
   HostStart();
-  return HostConsoleFlush();
+  bool written = HostConsoleFlush();
+  HostCheckLocalSide();
+  return written;
 }
 
 void MachineReportError(std::string_view line) {

@@ -72,6 +72,7 @@ volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t hangupPending = 0;
 bool hangupTaken = false;
 bool hangupEnd = false;  // a SIGHUP came before any line was open
+bool localSideTaken = false;
 
 [[noreturn]] void DieBySignal(int number) {
   signal(number, SIG_DFL);
@@ -154,7 +155,17 @@ void EndOfMain() {
 // is no report to make: the program ends in order with exit code 0, as the
 // door ends on a lost carrier, not by the signal, which would tell the board
 // the door crashed.
+//
+// The SysOp's terminal closing (a window closed, a tmux pane killed) hangs up
+// the door's controlling terminal, and the kernel sends SIGHUP too: with the
+// keyboard's or the console's terminal hung up, the signal is that loss, not
+// the caller's. Once that loss is taken, a SIGHUP is the caller's again.
 void TakeHangup() {
+  if (!localSideTaken && (HostKeyboardHungUp() || HostConsoleHangUpSeen())) {
+    hangupPending = 0;
+    HostCheckLocalSide();
+    return;
+  }
   hangupTaken = true;
   if (HostLinesOpen()) {
     HostLinesHangUpSignalled();
@@ -177,6 +188,18 @@ void HostStart() {
 
 void HostStartInspection() {
   started = true;
+}
+
+void HostCheckLocalSide() {
+  if (localSideTaken) return;
+  int consoleErrno = HostConsoleLostErrno();
+  if (consoleErrno == 0 && !HostKeyboardLost()) return;
+  localSideTaken = true;
+  bool callGoesOn = HostLinesOpen();
+  HostConsoleDrop(StderrIsLine());
+  HostKeyboardDrop();
+  HostConsoleNote(LocalSideLostNote(consoleErrno, callGoesOn));
+  if (!callGoesOn) HostEnd(0);
 }
 
 void HostCheckSignals() {

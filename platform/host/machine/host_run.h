@@ -20,5 +20,11 @@ void HostStartInspection();
 // open.
 void HostCheckSignals();
 
+// The console's reader or the SysOp's terminal went away: a local session
+// (no line open) ends in order with exit code 0, as on a hang-up; a call
+// goes on without the console and the keyboard, the SysOp told once where
+// the notes go. A full disk is no loss: that stays run-time error 101.
+void HostCheckLocalSide();
+
 // Ends the program with exitCode.
 [[noreturn]] void HostEnd(int exitCode);

@@ -20,14 +20,14 @@
 
 namespace {
 
-enum WaitSourceKind : uint8_t { keyboardSource, lineSource };
+enum WaitSourceKind : uint8_t { keyboardSource, lineSource, consoleSource };
 
 struct WaitSource {
   int fd;
   WaitSourceKind kind;
 };
 
-constexpr int maxWaitSources = 9;  // the keyboard and two descriptors per COM port
+constexpr int maxWaitSources = 10;  // the keyboard, the console, two descriptors per COM port
 
 constexpr uint64_t nanosecondsPerSecond = 1000000000;
 
@@ -39,6 +39,11 @@ int CollectWaitSources(WaitSource sources[maxWaitSources], struct pollfd fds[max
   if (HostKeyboardFd() >= 0) {
     sources[count] = WaitSource{HostKeyboardFd(), keyboardSource};
     fds[count++] = {HostKeyboardFd(), POLLIN, 0};
+  }
+  // The console is watched for its loss alone: no event asked.
+  if (HostConsoleWatchFd() >= 0) {
+    sources[count] = WaitSource{HostConsoleWatchFd(), consoleSource};
+    fds[count++] = {HostConsoleWatchFd(), 0, 0};
   }
   int lineFds = HostLinesPollFds(fds + count, maxWaitSources - count);
   for (int index = count; index < count + lineFds; ++index) {
@@ -98,6 +103,10 @@ void WaitUpTo(int milliseconds) {
         break;
       case lineSource:
         lineReady = true;
+        break;
+      case consoleSource:
+        HostConsoleHungUp();
+        IdleNews(idleWatch);
         break;
     }
   }

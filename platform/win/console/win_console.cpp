@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/host/console/plain/console_filter.h"
 #include "platform/host/console/plain/console_translate.h"
 #include "platform/machine.h"
 #include "platform/win/settings/win_settings.h"
@@ -22,6 +23,9 @@ struct WinConsole {
   bool modeChanged = false;
   DWORD savedMode = 0;
   ConsoleTranslation translation;
+  bool filtered = false;  // a screen: only the PC's ANSI driver's repertoire reaches it
+  ConsoleFilter filter;
+  std::string translated;  // one write's translation, before the filter
   std::string pending;
   bool failed = false;
 };
@@ -37,6 +41,9 @@ void Shown(bool screen, bool utf8) {
   console.translation.toUtf8 = utf8 || screen;
   console.translation.homeAfterClear = screen;
   console.translation.pcColours = screen;
+  console.filtered = screen || utf8;
+  console.filter = ConsoleFilter{};
+  console.filter.utf8 = console.translation.toUtf8;
   console.pending.reserve(consoleBufferBytes);
 }
 
@@ -155,7 +162,13 @@ void WinConsoleWritePending() {
 
 bool WinConsoleOut(std::string_view bytes) {
   if (!Usable(console.handle)) return true;
-  TranslateConsoleBytes(console.translation, bytes, console.pending);
+  if (console.filtered) {
+    console.translated.clear();
+    TranslateConsoleBytes(console.translation, bytes, console.translated);
+    FilterConsoleBytes(console.filter, console.translated, console.pending);
+  } else {
+    TranslateConsoleBytes(console.translation, bytes, console.pending);
+  }
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return WinConsoleFlush();
 }
@@ -183,6 +196,7 @@ bool WinConsoleIsStandardError() {
 
 void WinConsoleEnd() {
   if (!Usable(console.handle)) return;
+  if (console.filtered) EndConsoleFilter(console.filter, console.pending);
   EndConsoleColours(console.translation, console.pending);
   if (console.window && !console.translation.atLineStart) {
     TranslateConsoleBytes(console.translation, "\r\n", console.pending);

@@ -8,6 +8,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/machine_settings.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -70,14 +71,14 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
   std::string path = directory ? HostFileIn(setting.path, door32SysName, found) : setting.path;
   line.file = Absolute(directory && !found ? setting.path : path);
   if (!found) {
-    line.reason = "no " + std::string(door32SysName) + " in " + line.file;
+    line.reason = "no " + std::string(door32SysName) + " in " + SafeExcerpt(line.file);
     line.dosCode = dosFileNotFound;
     return;
   }
   std::string failure;
   if (!ReadSmallFile(path, line.bytes, failure)) {
     line.bytes.clear();
-    line.reason = line.file + ": " + failure;
+    line.reason = SafeExcerpt(line.file) + ": " + failure;
     line.dosCode = dosAccessDenied;
     return;
   }
@@ -89,12 +90,12 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
   LineWiring& wiring = line.wiring;
   Door32Problem problem;
   if (!Door32Wiring(file, handle, setting.telnet, wiring, problem)) {
-    line.reason = line.file + " " + Door32ProblemText(problem);
+    line.reason = SafeExcerpt(line.file) + " " + Door32ProblemText(problem);
     line.dosCode = problem.line == 1 ? dosPathNotFound : dosInvalidHandle;
     return;
   }
   if (wiring.kind != lineFd || !handle.socket) {
-    line.reason = line.file + " line 1: " + file.kindText +
+    line.reason = SafeExcerpt(line.file) + " line 1: " + SafeExcerpt(file.kindText) +
                   " the Windows build takes only a socket (kind 2) from DOOR32.SYS so far";
     line.dosCode = dosAccessDenied;
     return;
@@ -102,7 +103,7 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
   int error = 0;
   line.socket = WinTakeSocket(wiring.fd, error);
   if (line.socket == INVALID_SOCKET) {
-    line.reason = line.file + " line 2: " + file.handleText +
+    line.reason = SafeExcerpt(line.file) + " line 2: " + SafeExcerpt(file.handleText) +
                   " cannot be taken over (Winsock error " + std::to_string(error) + ")";
     line.dosCode = dosInvalidHandle;
     return;

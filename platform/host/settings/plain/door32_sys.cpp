@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/host/settings/plain/decimal_number.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ bool Door32Wiring(const Door32Sys& file, const Door32Handle& handle, bool telnet
 }
 
 std::string Door32ProblemText(const Door32Problem& problem) {
-  std::string value = problem.value.empty() ? "(empty)" : problem.value;
+  std::string value =
+      problem.value.empty() ? "(empty)" : SafeExcerpt(problem.value, excerptMaxChars);
   return "line " + std::to_string(problem.line) + ": " + value + " " + problem.reason;
 }

@@ -50,5 +50,6 @@ int Door32HandleNumber(const Door32Sys& file);
 bool Door32Wiring(const Door32Sys& file, const Door32Handle& handle, bool telnet,
                   LineWiring& wiring, Door32Problem& problem);
 
-// "line 2: 77 is not an open descriptor", for a message after the file's name.
+// "line 2: 77 is not an open descriptor", for a message after the file's name;
+// the value shown safely and cut as a drop file's line is (SafeExcerpt).
 std::string Door32ProblemText(const Door32Problem& problem);

@@ -4,6 +4,7 @@
 #include "platform/host/settings/plain/line_wiring.h"
 
 #include "platform/host/settings/plain/decimal_number.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -136,15 +137,16 @@ std::string DescribeWiring(const LineWiring& wiring) {
   std::string telnet = wiring.telnet ? "raw telnet on " : "";
   switch (wiring.kind) {
     case lineDevice:
-      return "the device " + wiring.path;
+      return "the device " + SafeExcerpt(wiring.path);
     case lineStdio:
       return telnet + "standard input and output";
     case lineFd:
       return telnet + "descriptor " + std::to_string(wiring.fd);
     case lineTcp:
-      return telnet + "a TCP connection to " + wiring.host + " port " + std::to_string(wiring.port);
+      return telnet + "a TCP connection to " + SafeExcerpt(wiring.host) + " port " +
+             std::to_string(wiring.port);
     case lineUnix:
-      return telnet + "a connection to the Unix socket " + wiring.path;
+      return telnet + "a connection to the Unix socket " + SafeExcerpt(wiring.path);
     case lineDoor32:
       return telnet + "the line DOOR32.SYS names";
     case lineInvalid:

@@ -1,6 +1,8 @@
 // KELVO_COM1 to KELVO_COM4, KELVO_CONSOLE, KELVO_KEYBOARD, KELVO_HANGUP_FILE.
 #include "platform/host/settings/plain/machine_settings.h"
 
+#include "platform/host/settings/plain/quoted_text.h"
+
 const char* const settingNameTable[settingCount] = {
     "KELVO_COM1",    "KELVO_COM2",     "KELVO_COM3",        "KELVO_COM4",
     "KELVO_CONSOLE", "KELVO_KEYBOARD", "KELVO_HANGUP_FILE",
@@ -39,7 +41,7 @@ HostSettings SettingsFromValues(const char* const values[settingCount]) {
 }
 
 std::string SettingText(SettingIndex setting, const std::string& value) {
-  return std::string(settingNameTable[setting]) + "=" + value;
+  return std::string(settingNameTable[setting]) + "=" + SafeExcerpt(value);
 }
 
 std::string ComSettingText(const HostSettings& settings, int comIndex) {

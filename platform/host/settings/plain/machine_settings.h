@@ -44,7 +44,8 @@ HostSettings SettingsFromValues(const char* const values[settingCount]);
 
 extern const char* const emptySettingReason;
 
-// How a message names a setting: "KELVO_COM2=/dev/ttyS9".
+// How a message names a setting: "KELVO_COM2=/dev/ttyS9", the value shown
+// safely (SafeExcerpt), so a message stays one line of a readable length.
 std::string ComSettingText(const HostSettings& settings, int comIndex);
 std::string SettingText(SettingIndex setting, const std::string& value);
 
