@@ -162,13 +162,8 @@ void WinConsoleWritePending() {
 
 bool WinConsoleOut(std::string_view bytes) {
   if (!Usable(console.handle)) return true;
-  if (console.filtered) {
-    console.translated.clear();
-    TranslateConsoleBytes(console.translation, bytes, console.translated);
-    FilterConsoleBytes(console.filter, console.translated, console.pending);
-  } else {
-    TranslateConsoleBytes(console.translation, bytes, console.pending);
-  }
+  ShowConsoleBytes(console.translation, console.filter, console.filtered, bytes, console.translated,
+                   console.pending);
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return WinConsoleFlush();
 }
