@@ -12,6 +12,9 @@
  *       way back (the peer's read to the caller's read) and the sum
  *   caller screen LINE -- door...   prints the bytes of the screen, then ends
  *       the door with a key
+ *   caller call LINE TRIALS -- door...   a new door per trial, its key sent
+ *       the moment the screen has arrived; prints the time from the start
+ *       to the door's end, in microseconds
  *   caller idle LINE -- door...     sends nothing; prints the bytes received
  *       once the door has ended by itself
  *   caller crowd LINE DOORS SECONDS -- door...   DOORS doors waiting at once;
@@ -295,6 +298,32 @@ static void Screen(void) {
   CloseLine(&door.line);
 }
 
+/* The whole milestone call: the door started, its screen read, the key sent
+ * as soon as the screen is there, and the door's end, each waited for
+ * without a tick of delay. */
+static void Call(int trials) {
+  struct Door door;
+  for (int t = 0; t < trials; ++t) {
+    Start(&door, -1);
+    double startMs = door.lastByteMs; /* the line made, the fork to come */
+    struct pollfd fd = {door.line.peer, POLLIN, 0};
+    while (!door.drawn) {
+      if (poll(&fd, 1, screenBoundMs) != 1) Fail("no screen in time");
+      if (Take(&door) == 0 && (fd.revents & (POLLHUP | POLLERR))) Fail("the line ended");
+    }
+    if (write(door.line.peer, "x", 1) != 1) Fail("key");
+    int status;
+    if (waitpid(door.pid, &status, 0) != door.pid) Fail("waitpid");
+    double endMs = NowMs();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      fprintf(stderr, "caller: the door ended with status %d\n", status);
+      exit(2);
+    }
+    printf("%.1f\n", (endMs - startMs) * 1e3);
+    CloseLine(&door.line);
+  }
+}
+
 static void Idle(double boundSeconds) {
   struct Door door;
   Start(&door, -1);
@@ -353,6 +382,7 @@ static void Crowd(int count, double seconds) {
 static void Usage(void) {
   fprintf(stderr,
           "usage: caller latency pty|tcp|unix TRIALS (--echo | -- door...)\n"
+          "       caller call pty|tcp|unix TRIALS -- door...\n"
           "       caller screen|idle pty|tcp|unix -- door...\n"
           "       caller crowd pty|tcp|unix DOORS SECONDS -- door...\n");
   exit(2);
@@ -375,6 +405,8 @@ int main(int argc, char** argv) {
   setvbuf(stdout, NULL, _IOLBF, 0);
   if (strcmp(mode, "latency") == 0 && end == 4) {
     Latency(atoi(argv[3]));
+  } else if (strcmp(mode, "call") == 0 && end == 4) {
+    Call(atoi(argv[3]));
   } else if (strcmp(mode, "screen") == 0 && end == 3) {
     Screen();
   } else if (strcmp(mode, "idle") == 0 && end == 3) {

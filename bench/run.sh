@@ -4,8 +4,8 @@
 # reference measured side by side in this run. Not part of the tests.
 #
 #   bench/run.sh            every figure (about five minutes)
-#   bench/run.sh startup    only the named ones: startup, screen, latency,
-#                           crowd, idle (bench/NAME.sh)
+#   bench/run.sh startup    only the named ones: startup, lookup, call, pgo,
+#                           screen, latency, crowd, idle (bench/NAME.sh)
 #   bench/run.sh --arch arm64
 #                           the no-milestone call of another machine's build
 #                           (arm64, armhf, i386) under its emulator, against
@@ -39,7 +39,7 @@ if [ -n "$arch" ]; then
   BENCH_EMULATOR="$(command -v "$(setting CMAKE_CROSSCOMPILING_EMULATOR)")"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON \
-  -DKELVO_TESTS=OFF "${options[@]}" >/dev/null
+  -DKELVO_TESTS=OFF -DKELVO_PGO=OFF "${options[@]}" >/dev/null
 cmake --build "$build" --target kelvo >/dev/null
 
 export BENCH_DIR="$top/bench"
@@ -51,11 +51,19 @@ for source in bench/*.c; do
   "$cc" -O2 -static -Wall -Wextra -o "$BENCH_TOOLS/$name" "$source"
 done
 
+figures=("$@")
+[ ${#figures[@]} -gt 0 ] || figures=(startup lookup call pgo screen latency crowd idle)
+[ -z "$arch" ] || figures=(startup)
+# The same sources built profile-guided (scripts/pgo-build.sh), for
+# bench/pgo.sh alone: the release build has no profile.
+if [[ " ${figures[*]} " == *" pgo "* ]]; then
+  scripts/pgo-build.sh "$build-pgo" -DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON -DKELVO_TESTS=OFF
+  cmake --build "$build-pgo" --target kelvo >/dev/null
+  export KELVO_PROFILED="$build-pgo/kelvo"
+fi
+
 export BENCH_RESULTS="$build/results.txt"
 : >"$BENCH_RESULTS"
-figures=("$@")
-[ ${#figures[@]} -gt 0 ] || figures=(startup screen latency crowd idle)
-[ -z "$arch" ] || figures=(startup)
 
 . bench/lib.sh
 linking=static

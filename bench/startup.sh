@@ -19,6 +19,9 @@ rounds="${STARTUP_ROUNDS:-20}"
 runs="${STARTUP_RUNS:-200}"
 emulator="${BENCH_EMULATOR:-}"
 reference="${emulator:+$emulator }$BENCH_TOOLS/read_two_files"
+# The same reads through stdio, for the record: a floor that runs some of
+# the C library's code as well, which weighs under an emulator.
+stdio="${emulator:+$emulator }$BENCH_TOOLS/read_two_files_stdio"
 KELVO="${emulator:+$emulator }$KELVO"
 
 node="$(node_dir no-milestone)"
@@ -27,14 +30,15 @@ trap 'rm -rf "$node" "$work"' EXIT
 cd "$node"
 
 # Both must do the no-milestone call: exit 0 and nothing written.
-for program in "$KELVO" "$reference"; do
+for program in "$KELVO" "$reference" "$stdio"; do
   out="$($program)" || { echo "$program failed on the no-milestone call" >&2; exit 1; }
   [ -z "$out" ] || { echo "$program wrote on the no-milestone call" >&2; exit 1; }
 done
 
-: >"$work/kelvo" && : >"$work/ref" && : >"$work/ratio"
+: >"$work/kelvo" && : >"$work/ref" && : >"$work/ratio" && : >"$work/stdio_ratio"
 for ((round = 1; round <= rounds; round++)); do
-  if ((round % 2)); then order=("$reference" "$KELVO"); else order=("$KELVO" "$reference"); fi
+  if ((round % 2)); then order=("$reference" "$stdio" "$KELVO"); else
+    order=("$KELVO" "$stdio" "$reference"); fi
   taskset -c "$BENCH_CPU" hyperfine -N --warmup 20 --runs "$runs" --export-csv "$work/round.csv" \
     "${order[@]}" >/dev/null 2>&1
   # CSV rows: command,mean,stddev,median,user,system,min,max
@@ -42,9 +46,13 @@ for ((round = 1; round <= rounds; round++)); do
   r="$(awk -F, -v p="$reference" '$1 == p { print $4 }' "$work/round.csv")"
   echo "$k" >>"$work/kelvo"
   echo "$r" >>"$work/ref"
+  s="$(awk -F, -v p="$stdio" '$1 == p { print $4 }' "$work/round.csv")"
   calc "$k / $r" >>"$work/ratio"
   echo >>"$work/ratio"
+  calc "$k / $s" >>"$work/stdio_ratio"
+  echo >>"$work/stdio_ratio"
 done
+stdio_ratio="$(median "$work/stdio_ratio")"
 k_us="$(calc "$(median "$work/kelvo") * 1e6")"
 r_us="$(calc "$(median "$work/ref") * 1e6")"
 wall_ratio="$(median "$work/ratio")"
@@ -53,11 +61,15 @@ if [ -n "$emulator" ]; then
   # code the first time it runs, which weighs on a larger program's start.
   row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
     "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "- (emulated)" "-"
+  row "no-milestone call, against stdio's reads" "-" "static C, stdio" \
+    "$(printf '%.3f' "$stdio_ratio")" "- (the record)" "-"
   exit 0
 fi
 row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
   "$(printf '%.0f us (static C)' "$r_us")" "$(printf '%.3f' "$wall_ratio")" "<= 1.10 x reference" \
   "$(at_most "$wall_ratio" 1.10)"
+row "no-milestone call, against stdio's reads" "-" "static C, stdio" \
+  "$(printf '%.3f' "$stdio_ratio")" "- (the record)" "-"
 
 peak_rss_kib() {
   : >"$work/rss"

@@ -32,6 +32,9 @@ Door32Facts InspectDoor32(int comIndex, const LineWiring& setting);
 // with the door's message when it cannot be opened.
 bool ProbeLine(int comIndex, std::string& failure);
 
+// Standard error is one of the callers' lines, where no note may go.
+bool StandardErrorIsCallersLine();
+
 // Where the console and the keyboard would be on a milestone: a
 // description, or false with the message the door would give.
 bool ProbeConsole(std::string& description, std::string& failure);

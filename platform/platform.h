@@ -64,7 +64,10 @@ int DosFileSize(DosHandle handle, uint32_t& bytes);
 // DOS text reading: CR, CR LF and a lone LF each end a line; Ctrl-Z (1Ah) or
 // the end of the file ends the file, after which every read gives the empty
 // text. A line longer than the text it is read into is cut, and the rest of
-// the line is skipped.
+// the line is skipped. The buffer takes a DOOR.SYS or a drop file in one
+// read, and a board's long line (a 5 MB line 16) in large pieces; on the stack
+// only the pages a read fills are touched.
+constexpr size_t dosTextBufferBytes = 32768;
 struct DosTextFile {
   DosHandle handle = -1;
   bool isOpen = false;
@@ -72,7 +75,7 @@ struct DosTextFile {
   bool readToEnd = false;  // the last read met the end of the file: no read is left to do
   uint16_t bufferPos = 0;  // next byte of buffer to take
   uint16_t bufferLen = 0;  // bytes held in buffer
-  uint8_t buffer[4096];
+  uint8_t buffer[dosTextBufferBytes];
 };
 
 int TextOpenRead(DosTextFile& file, std::string_view name);

@@ -14,7 +14,11 @@ extern const int readOpenFlags;
 extern const int writeOpenFlags;
 
 // What kind of entry st is when it is no regular file, for a message.
-std::string EntryKind(const struct stat& st);
+std::string EntryKindText(const struct stat& st);
+
+// Where the symbolic link at path points, as written in it; empty when
+// path is no link (or the system has none).
+std::string LinkTarget(const std::string& path);
 
 // Something is there under path, of any kind; a link that names nothing
 // counts, where the system has links.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "companions/files/file_calls.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -40,17 +41,26 @@ bool ReadBounded(int fd, std::string& bytes, std::string& failure, size_t maxByt
 std::string NotAFileKind(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
-  return EntryKind(st);
+  return EntryKindText(st);
+}
+
+// A link whose file is gone is common where a board clears its drop files
+// after each call: said with where it points, which tells the sysop which.
+std::string NotAFileReason(const std::string& path) {
+  std::string kind = NotAFileKind(path);
+  if (!kind.empty()) return kind + ", not a file";
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return "";
+  std::string target = LinkTarget(path);
+  if (target.empty()) return "";
+  return "a link to a missing file (" + SafeExcerpt(target) + ")";
 }
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& failure,
                      size_t maxBytes) {
   bytes.clear();
-  failure = NotAFileKind(path);
-  if (!failure.empty()) {
-    failure += ", not a file";
-    return false;
-  }
+  failure = NotAFileReason(path);
+  if (!failure.empty()) return false;
   int fd = open(path.c_str(), O_RDONLY | readOpenFlags);
   if (fd < 0) {
     failure = std::strerror(errno);
@@ -61,7 +71,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& f
   if (fstat(fd, &st) != 0) {
     failure = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    failure = EntryKind(st) + ", not a file";
+    failure = EntryKindText(st) + ", not a file";
   } else {
     whole = ReadBounded(fd, bytes, failure, maxBytes);
   }

@@ -5,6 +5,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dos/file_system.h"
 
 namespace {
@@ -23,6 +26,108 @@ bool IsWantedKind(const std::string& path, bool lastComponent) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   return lastComponent ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
+}
+
+// One directory's entries from one pass over it, kept for every later name
+// looked up in it while the directory is unchanged. Boards keep many nodes'
+// files in one folder, and a door looks up several names at each start: a
+// pass over a large directory costs far more than the rest of the call.
+struct Listing {
+  std::string dir;               // as the lookups name it
+  DirectoryStamp stamp;          // when it was read; never, for one not kept
+  std::string entries;           // for each entry: its kind, its name, a NUL
+  std::vector<uint32_t> starts;  // where each entry begins in entries
+  std::vector<uint32_t> hashes;  // each name's hash regardless of case
+};
+
+// Made at the first lookup that needs it: a no-milestone call with its files
+// as written never makes it, and nothing is set up before main.
+Listing* listing = nullptr;
+int directoryPasses = 0;
+
+char FoldCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// strcasecmp's folding (ASCII letters only), so that equal hashes are the
+// only candidates strcasecmp can find equal.
+uint32_t FoldedHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(FoldCase(*name))) * 16777619u;
+  return hash;
+}
+
+bool SameDirectory(const DirectoryStamp& now, const Listing& kept) {
+  return kept.stamp.known && now.device == kept.stamp.device && now.inode == kept.stamp.inode &&
+         now.seconds == kept.stamp.seconds && now.nanoseconds == kept.stamp.nanoseconds;
+}
+
+// A file system may keep a directory's time to two seconds (FAT; ext3 and
+// many network file systems to one).
+constexpr int64_t timeGrainSeconds = 2;
+
+// Reads dir into kept. A directory's modification time
+// changes with every entry made, removed or renamed in it, so it tells later
+// lookups whether the listing still holds, except for a change that falls in
+// the same grain of time as the one the listing saw: a listing of a
+// directory changed in the last two seconds is not kept (no directory has
+// the time it is kept with).
+bool ReadListing(const std::string& dir, Listing& kept) {
+  kept.dir = dir;
+  kept.entries.clear();
+  kept.starts.clear();
+  kept.hashes.clear();
+  // A directory's size bounds its entries' names (ext4 keeps each in at
+  // least 12 bytes with its name, tmpfs counts 20 bytes an entry): room made
+  // once is not copied as it grows, and what stays unused is never touched.
+  if (!ReadDirectory(
+          dir, kept.stamp,
+          [](size_t size, void* context) {
+            Listing& into = *static_cast<Listing*>(context);
+            size = std::min<size_t>(size, 16u << 20);
+            into.entries.reserve(size);
+            into.starts.reserve(size / 12);
+            into.hashes.reserve(size / 12);
+          },
+          [](const char* name, EntryKind kind, void* context) {
+            Listing& into = *static_cast<Listing*>(context);
+            into.starts.push_back(static_cast<uint32_t>(into.entries.size()));
+            into.hashes.push_back(FoldedHash(name));
+            into.entries += static_cast<char>(kind);
+            into.entries.append(name, strlen(name) + 1);
+          },
+          &kept)) {
+    kept.stamp.known = false;
+    return false;
+  }
+  ++directoryPasses;
+  if (NowSeconds() - kept.stamp.seconds <= timeGrainSeconds) kept.stamp.known = false;
+  return true;
+}
+
+// The listing of dir: the one kept when the directory is the same and
+// unchanged since, else a new pass over it; nullptr when dir cannot be read.
+Listing* ListingOf(const std::string& dir) {
+  if (listing != nullptr && listing->dir == dir) {
+    DirectoryStamp now;
+    if (StampOfDirectory(dir, now) && SameDirectory(now, *listing)) return listing;
+  }
+  if (listing == nullptr) listing = new Listing;
+  return ReadListing(dir, *listing) ? listing : nullptr;
+}
+
+// The kind of the entry at start, looked at once if the listing did not say.
+EntryKind Resolve(Listing& kept, uint32_t start) {
+  char& kind = kept.entries[start];
+  if (kind == kindUnknown) {
+    struct stat st;
+    std::string path = Join(kept.dir, &kept.entries[start + 1]);
+    kind = stat(path.c_str(), &st) != 0 ? kindOther
+           : S_ISREG(st.st_mode)        ? kindFile
+           : S_ISDIR(st.st_mode)        ? kindDirectory
+                                        : kindOther;
+  }
+  return static_cast<EntryKind>(kind);
 }
 
 // Keeps name in found when it comes before what found holds in byte order.
@@ -45,23 +150,17 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
   std::string asWritten = Join(dir, component);
   if (asWritten != missing && IsWantedKind(asWritten, lastComponent)) return component;
   found = false;
-  struct Variants {
-    const std::string& dir;
-    const std::string& component;
-    bool lastComponent;
-    std::string wanted, other;
-  } variants{dir, component, lastComponent, {}, {}};
-  ForEachEntryName(
-      dir,
-      [](const char* name, void* context) {
-        Variants& seen = *static_cast<Variants*>(context);
-        if (strcasecmp(name, seen.component.c_str()) != 0) return;
-        KeepFirst(IsWantedKind(Join(seen.dir, name), seen.lastComponent) ? seen.wanted : seen.other,
-                  name);
-      },
-      &variants);
-  const std::string& wanted = variants.wanted;
-  const std::string& other = variants.other;
+  Listing* kept = ListingOf(dir);
+  if (kept == nullptr) return component;
+  EntryKind wantedKind = lastComponent ? kindFile : kindDirectory;
+  uint32_t hash = FoldedHash(component.c_str());
+  std::string wanted, other;
+  for (size_t i = 0; i < kept->hashes.size(); ++i) {
+    if (kept->hashes[i] != hash) continue;
+    const char* name = &kept->entries[kept->starts[i] + 1];
+    if (strcasecmp(name, component.c_str()) != 0) continue;
+    KeepFirst(Resolve(*kept, kept->starts[i]) == wantedKind ? wanted : other, name);
+  }
   found = !wanted.empty() || !other.empty();
   if (!wanted.empty()) return wanted;
   return other.empty() ? component : other;
@@ -93,4 +192,8 @@ std::string HostPathFor(std::string_view dosName, std::string_view missing) {
 
 std::string HostFileIn(const std::string& dir, const std::string& name, bool& found) {
   return Join(dir, MatchComponent(dir, name, true, {}, found));
+}
+
+int HostDirectoryPasses() {
+  return directoryPasses;
 }

@@ -21,3 +21,8 @@ std::string HostPathFor(std::string_view dosName, std::string_view missing = {})
 // entry of that name of any kind. found is false when dir holds the name in
 // no case; the path is then the name as written.
 std::string HostFileIn(const std::string& dir, const std::string& name, bool& found);
+
+// How many passes over a directory the lookups above have made in this
+// process. A pass serves every later name looked up in the same directory
+// while it is unchanged; the tests and benchmarks count them.
+int HostDirectoryPasses();

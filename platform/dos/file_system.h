@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The flags every open of a DOS file adds: never inherited by a program the
@@ -24,7 +26,25 @@ bool NotWritable(const struct stat& st);
 // The write failed for want of room: a full disk, a quota, a size limit.
 bool NoRoomError(int err);
 
-// Calls take(name, context) for each entry of dir ("" for the current
-// directory), in the directory's own order; nothing when dir cannot be read.
-void ForEachEntryName(const std::string& dir, void (*take)(const char* name, void* context),
-                      void* context);
+// What an entry of a directory is; a link, or an entry whose kind the file
+// system did not give, is looked at when a name matches it.
+enum EntryKind : char { kindUnknown = 'u', kindFile = 'f', kindDirectory = 'd', kindOther = 'o' };
+
+// A directory's identity and last change, which tell whether a listing of
+// it still holds.
+struct DirectoryStamp {
+  bool known = false;  // false: no listing is kept by this stamp
+  uint64_t device = 0, inode = 0;
+  int64_t seconds = 0, nanoseconds = 0;
+};
+bool StampOfDirectory(const std::string& dir, DirectoryStamp& stamp);
+
+// Reads dir ("" for the current directory) in one pass: its stamp, then
+// begin(its size in bytes, a bound on its names), then take for each entry
+// in the directory's own order. False when dir cannot be read.
+bool ReadDirectory(const std::string& dir, DirectoryStamp& stamp,
+                   void (*begin)(size_t size, void* context),
+                   void (*take)(const char* name, EntryKind kind, void* context), void* context);
+
+// The wall clock's seconds, coarse: to tell a directory changed just now.
+int64_t NowSeconds();

@@ -54,6 +54,13 @@ uint8_t ComOffset(int com, uint16_t port) {
   return static_cast<uint8_t>(port - comBaseTable[com]);
 }
 
+// The UARTs' requests the PICs' inputs were last set from, and whether a PIC
+// changed itself since (a register read or written, a level acknowledged, a
+// reset). The lines are derived after every operation and every byte: with
+// neither changed they would come out as they are.
+uint16_t lastRequests = 0;
+bool picsChanged = true;
+
 // The one place that derives the PICs' inputs from the devices' state; it
 // runs after every change of that state.
 void UpdateInterruptLines() {
@@ -61,6 +68,9 @@ void UpdateInterruptLines() {
   for (int com = 0; com < comPorts; ++com) {
     if (board.uart[com].InterruptRequest()) irq |= static_cast<uint16_t>(1u << board.comIrq[com]);
   }
+  if (!picsChanged && irq == lastRequests) return;
+  lastRequests = irq;
+  picsChanged = false;
   board.slave.SetInputs(static_cast<uint8_t>(irq >> PIC_LINES));
   uint8_t cascade = static_cast<uint8_t>(1u << PIC_CASCADE_IR);
   uint8_t master = static_cast<uint8_t>(irq & ~cascade);
@@ -98,6 +108,7 @@ bool DeliverOne() {
     vector = static_cast<uint8_t>(PIC_MASTER_VECTOR + level);
   }
   board.master.Acknowledge(static_cast<uint8_t>(level));
+  picsChanged = true;
   UpdateInterruptLines();
   InterruptFrame frame;
   HandlerAt(vector)();
@@ -107,6 +118,7 @@ bool DeliverOne() {
 uint8_t ReadPort(uint16_t port) {
   int com = ComAt(port);
   if (com >= 0) return board.uart[com].Read(ComOffset(com, port));
+  picsChanged = true;
   switch (port) {
     case PIC_MASTER_CMD:
       return board.master.ReadCommand();
@@ -127,6 +139,7 @@ void WritePort(uint16_t port, uint8_t value) {
     board.uart[com].Write(ComOffset(com, port), value);
     return;
   }
+  picsChanged = true;
   switch (port) {
     case PIC_MASTER_CMD:
       board.master.WriteCommand(value);
@@ -155,6 +168,7 @@ void ResetBoard() {
   }
   board.master.Reset(masterPowerOnMask);
   board.slave.Reset(slavePowerOnMask);
+  picsChanged = true;
   board.interruptFlag = true;
   ResetVectors();
   ResetBiosData();

@@ -6,7 +6,8 @@
 // dropping and SIGPIPE a write to a line gone, neither a death. The caller's
 // line and the SysOp's keyboard, both ptys, get their modes back every time.
 // A signal that comes just as the fatal report's pause begins ends it there,
-// and one that comes while the door connects to its line ends the connect.
+// one that comes while the door connects to its line ends the connect, and
+// one that the board ignores stays ignored.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -176,6 +177,35 @@ TEST(SignalFaults, EveryPhaseEndsCleanlyAndPutsTheTerminalsBack) {
       close(keyboard.slave);
       e2e::RemoveNodeDirectory(node);
     }
+  }
+}
+
+// A signal the board started the door with ignored (nohup's SIGHUP, or any
+// other) stays ignored: sent while the door waits for the key, it ends
+// nothing, and the key ends the call as on any other.
+TEST(SignalFaults, ASignalTheBoardIgnoresStaysIgnored) {
+  for (int signalNumber : {SIGHUP, SIGUSR1, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    std::string node = e2e::MakeRemoteNode(e2e::majorCount);
+    CallerLine line(phaseWaiting);
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(signalNumber, &ignore, &before), 0);
+    RemoteSession session;
+    bool started = session.Start(node, {{"KELVO_COM1", line.Setting()}});
+    sigaction(signalNumber, &before, nullptr);  // the child took it over exec
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ReachPhase(session, phaseWaiting, line.CallerEnd()));
+    session.Signal(signalNumber);
+    session.CallerSends("x");
+    e2e::ProcessEnd end = session.WaitForEnd();
+    session.ReleaseCaller();
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(session.console.find("Carrier Dropped"), std::string::npos)
+        << testing::PrintToString(session.console);
+    line.ExpectModesBack();
+    e2e::RemoveNodeDirectory(node);
   }
 }
 

@@ -22,6 +22,10 @@ void CloseDescriptor(int fd);
 // holds it), or empty where it can.
 std::string CurrentDirectoryRemovable();
 
+// Sets path's modification time an hour back, as an unchanged folder's is;
+// false where it cannot be set.
+bool SetModifiedAnHourAgo(const std::string& path);
+
 // Empty when the current directory tells names apart by case; otherwise why
 // not, for the skip.
 std::string CaseSensitiveHere();

@@ -3,6 +3,7 @@
 // read-only attribute.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
 #include "support/file_kinds.h"
@@ -191,6 +193,38 @@ TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
   fs::create_directory("node1");
   scripted::WriteFile("node1/DOOR.SYS", "drop");
   EXPECT_EQ(Opened("Node1\\DOOR.SYS", dosReadOnly), "drop");
+}
+
+// A folder that a board shares between nodes holds thousands of files: one
+// pass over it serves every name the door looks up there, the first variant
+// in byte order still wins, and a change to the folder (another node's file)
+// is seen at the next lookup. The folder's time is set back an hour, as an
+// unchanged folder's is.
+TEST(DosFiles, OnePassOverASharedFolderServesEveryName) {
+  scripted::Reset();
+  if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
+  for (int i = 0; i < 2000; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "NODE%04d.TXT", i);
+    scripted::WriteFile(name, "");
+  }
+  scripted::WriteFile("door.sys", "lowr");
+  scripted::WriteFile("zakelvo.cfg", "conf");
+  scripted::WriteFile("Sfdoors.dat", "late");
+  scripted::WriteFile("SFDoors.Dat", "firs");
+  fs::create_directory("SFDOORS.DAT");  // the name as written, but no file
+  ASSERT_TRUE(SetModifiedAnHourAgo("."));
+  int passes = HostDirectoryPasses();
+  EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "lowr");
+  EXPECT_EQ(Opened("ZAKELVO.CFG", dosReadOnly), "conf");
+  EXPECT_EQ(Opened("SFDOORS.DAT", dosReadOnly), "firs");
+  EXPECT_EQ(Opened("node1999.txt", dosReadOnly), "");
+  EXPECT_EQ(Opened("MISSING.DAT", dosReadOnly), "error 2");
+  EXPECT_EQ(HostDirectoryPasses(), passes + 1);
+
+  scripted::WriteFile("Door.Sys", "mixd");
+  EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "mixd");
+  EXPECT_EQ(HostDirectoryPasses(), passes + 2);
 }
 
 }  // namespace

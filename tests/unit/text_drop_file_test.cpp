@@ -372,11 +372,11 @@ TEST_F(TextDropFileTest, LineNumbersUpTo255) {
 }
 
 // Every fetch reopens the file and reads from its start, in the order 15,
-// 3, 1 of CHAIN.TXT's variant, for a file within the reader's 4096-byte
+// 3, 1 of CHAIN.TXT's variant, for a file within the reader's
 // buffer and for one past it (a long line 4). A reading after one that a
 // report ended, its file still open, reads its own file.
 TEST_F(TextDropFileTest, EveryFetchReadsTheFilesOwnLinesFromItsStart) {
-  for (size_t padding : {size_t{0}, size_t{5000}}) {
+  for (size_t padding : {size_t{0}, dosTextBufferBytes + 5000}) {
     SCOPED_TRACE(padding);
     StartCase();
     scripted::WriteFile("Chain.Txt", DropFileText({{1, "12"},

@@ -52,16 +52,16 @@ TEST_F(TextFileTest, LineEndsAndFileEnds) {
 }
 
 TEST_F(TextFileTest, LongLineIsCutAndItsRestSkipped) {
-  std::string longLine(5000, 'x');
+  std::string longLine(3 * dosTextBufferBytes + 5, 'x');
   std::vector<std::string> lines = ReadLines(longLine + "\r\nnext\r\n", 2, 79);
   EXPECT_EQ(lines[0], std::string(79, 'x'));
   EXPECT_EQ(lines[1], "next");
 }
 
 TEST_F(TextFileTest, CrLfSplitAcrossTheReadBuffer) {
-  std::string first(4095, 'y');
-  std::vector<std::string> lines = ReadLines(first + "\r\nz\r\n", 3, 5000);
-  EXPECT_EQ(lines[0].size(), 4095u);
+  std::string first(dosTextBufferBytes - 1, 'y');
+  std::vector<std::string> lines = ReadLines(first + "\r\nz\r\n", 3, dosTextBufferBytes + 1);
+  EXPECT_EQ(lines[0].size(), dosTextBufferBytes - 1);
   EXPECT_EQ(lines[1], "z");
   EXPECT_EQ(lines[2], "");
 }
@@ -69,10 +69,9 @@ TEST_F(TextFileTest, CrLfSplitAcrossTheReadBuffer) {
 // A file that fills the read buffer exactly, and one a byte longer: the end
 // is found after the buffer and the byte past it is still read.
 TEST_F(TextFileTest, FileEndingAtTheReadBuffersEdge) {
-  std::string exact = std::string(4094, 'w') + "\r\n";
-  EXPECT_EQ(ReadLines(exact, 2, 5000), (std::vector<std::string>{std::string(4094, 'w'), ""}));
-  EXPECT_EQ(ReadLines(exact + "v", 3, 5000),
-            (std::vector<std::string>{std::string(4094, 'w'), "v", ""}));
+  const std::string line(dosTextBufferBytes - 2, 'w');
+  EXPECT_EQ(ReadLines(line + "\r\n", 2, line.size()), (std::vector<std::string>{line, ""}));
+  EXPECT_EQ(ReadLines(line + "\r\nv", 3, line.size()), (std::vector<std::string>{line, "v", ""}));
 }
 
 TEST_F(TextFileTest, EofAfterTheLastLine) {

@@ -9,11 +9,15 @@
 const int readOpenFlags = O_BINARY | O_NOINHERIT;
 const int writeOpenFlags = O_BINARY | O_NOINHERIT;
 
-std::string EntryKind(const struct stat& st) {
+std::string EntryKindText(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return "a directory";
   if (S_ISFIFO(st.st_mode)) return "a named pipe";
   if (S_ISCHR(st.st_mode)) return "a device";
   return "not a regular file";
+}
+
+std::string LinkTarget(const std::string&) {
+  return "";
 }
 
 bool EntryIsThere(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 const int dosOpenFlags = O_CLOEXEC;
@@ -36,19 +38,67 @@ bool NoRoomError(int err) {
   return err == ENOSPC || err == EDQUOT || err == EFBIG;
 }
 
-// Read in blocks on the stack: opendir's buffer is larger than a node
-// directory, and the door looks for a missing name on every call.
-void ForEachEntryName(const std::string& dir, void (*take)(const char* name, void* context),
-                      void* context) {
+namespace {
+
+EntryKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return kindFile;
+    case DT_DIR:
+      return kindDirectory;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      return kindUnknown;
+    default:
+      return kindOther;
+  }
+}
+
+void Stamp(const struct stat& st, DirectoryStamp& stamp) {
+  stamp.known = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.seconds = st.st_mtim.tv_sec;
+  stamp.nanoseconds = st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool StampOfDirectory(const std::string& dir, DirectoryStamp& stamp) {
+  struct stat st;
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return false;
+  Stamp(st, stamp);
+  return true;
+}
+
+// Large reads: a shared folder of thousands of nodes' files is read in a
+// few calls, and a node directory in one.
+bool ReadDirectory(const std::string& dir, DirectoryStamp& stamp,
+                   void (*begin)(size_t size, void* context),
+                   void (*take)(const char* name, EntryKind kind, void* context), void* context) {
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  alignas(dirent64) char block[4096];
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  Stamp(st, stamp);
+  begin(static_cast<size_t>(st.st_size), context);
+  alignas(dirent64) char block[32768];
   for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
     for (ssize_t at = 0; at < got;) {
       const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
       at += entry->d_reclen;
-      take(entry->d_name, context);
+      take(entry->d_name, KindOf(entry->d_type), context);
     }
   }
   close(fd);
+  return true;
+}
+
+int64_t NowSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now.tv_sec;
 }

@@ -85,7 +85,7 @@ void HostConsoleStart(int fd, bool utf8, bool stderrIsLine) {
 
 void HostConsoleOpened(int fd, bool utf8) {
   console.fd = fd;
-  bool screen = utf8 || isatty(fd) == 1;
+  bool screen = utf8 || (fd >= 0 && isatty(fd) == 1);
   console.translation = ConsoleTranslation{};
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
   console.translation.homeAfterClear = screen;

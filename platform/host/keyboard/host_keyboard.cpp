@@ -62,7 +62,7 @@ bool ReadAvailable(uint64_t nowMs) {
 
 void HostKeyboardStart(int fd) {
   keyboard = HostKeyboard{};
-  if (isatty(fd) != 1 || !InForeground(fd) || !SetPassThroughModes(fd)) return;
+  if (fd < 0 || isatty(fd) != 1 || !InForeground(fd) || !SetPassThroughModes(fd)) return;
   keyboard.fd = fd;
   keyboard.decoder.utf8 = HostCharsetIsUtf8();
   TakeTerminfoFunctionKeys(fd, keyboard.decoder);

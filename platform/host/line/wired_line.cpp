@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/host/line/door32_line.h"
 #include "platform/host/settings/host_settings.h"
 
@@ -20,7 +22,28 @@ bool SameFileAsFd(int other, const struct stat& fdStatus) {
   return fstat(other, &status) == 0 && SameFile(status, fdStatus);
 }
 
-bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
+// The file each COM port's device wiring names, looked at once a run: the
+// console, its note on standard error and the keyboard each ask about it,
+// within microseconds of one another as the host starts.
+struct DeviceLook {
+  std::string path;
+  bool found = false;
+  struct stat status = {};
+};
+DeviceLook* deviceLooks[comPortCount] = {};
+
+bool DeviceStatus(int com, const std::string& path, struct stat& status) {
+  DeviceLook*& look = deviceLooks[com];
+  if (look == nullptr || look->path != path) {
+    if (look == nullptr) look = new DeviceLook;
+    look->path = path;
+    look->found = stat(path.c_str(), &look->status) == 0;
+  }
+  status = look->status;
+  return look->found;
+}
+
+bool WiringIsFd(int com, const LineWiring& wiring, int fd, const struct stat& fdStatus) {
   struct stat status;
   switch (wiring.kind) {
     case lineStdio:
@@ -29,7 +52,7 @@ bool WiringIsFd(const LineWiring& wiring, int fd, const struct stat& fdStatus) {
     case lineFd:  // a number the board never passed names no line, whatever holds it now
       return HostFdInherited(wiring.fd) && (wiring.fd == fd || SameFileAsFd(wiring.fd, fdStatus));
     case lineDevice:
-      return stat(wiring.path.c_str(), &status) == 0 && SameFile(status, fdStatus);
+      return DeviceStatus(com, wiring.path, status) && SameFile(status, fdStatus);
     case lineTcp:
     case lineUnix:
     case lineDoor32:
@@ -51,7 +74,7 @@ bool FdIsWiredLine(const HostSettings& settings, int fd) {
       if (!door32.named) continue;
       wiring = &door32.wiring;
     }
-    if (WiringIsFd(*wiring, fd, fdStatus)) return true;
+    if (WiringIsFd(com, *wiring, fd, fdStatus)) return true;
   }
   return false;
 }

@@ -26,6 +26,8 @@ namespace {
 
 std::string programPath;
 bool programPathRead = false;
+constexpr unsigned lookEvery = 8;  // operations a look at the keyboard and lines
+unsigned operationsSinceLook = 0;
 
 void LocalNow(struct tm& local, long& nanoseconds) {
   struct timespec now;
@@ -47,9 +49,17 @@ void AnswerForMissingKeyboard() {
 // operation too, and the announcer reads its two files on every log-on and
 // most calls end there. Until another hook starts it there are no signal
 // handlers to answer and no keyboard to read. Every other hook starts it.
+//
+// A look reads the clock to keep to once a millisecond, and the door makes
+// several operations a microsecond while it draws a screen: the clock is
+// asked at every eighth operation only. A wait looks at once when it wakes,
+// so a key that wakes it is no later for this.
 void MachinePoll() {
   HostCountOperation();
   HostCheckSignals();
+  HostCheckLocalSide();  // a wait may have found the console gone
+  if (++operationsSinceLook < lookEvery) return;
+  operationsSinceLook = 0;
   HostKeyboardPoll(false);
   HostCheckLocalSide();
   HostLinesPoll();

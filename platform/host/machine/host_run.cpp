@@ -112,11 +112,18 @@ void OnSignal(int number) {
   }
 }
 
+// One call a signal installs the handler and gives the action before it. A
+// signal the parent ignores (nohup's SIGHUP) stays ignored: its action goes
+// back, and since every signal is held off meanwhile, one that came in
+// between is dropped as ignored, never handled.
 void InstallSignalHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait wakes to act on the signal
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int number = 1; number < NSIG; ++number) {
     SignalKind kind = ignoredSignal;
     if (!KindOf(number, kind)) continue;
@@ -125,13 +132,15 @@ void InstallSignalHandlers() {
       continue;
     }
     struct sigaction& previous = previousActionTable[number];
-    sigaction(number, nullptr, &previous);
-    // A signal the parent ignores (nohup's SIGHUP) stays ignored.
-    if (kind != faultSignal && previous.sa_handler == SIG_IGN) continue;
-    sigaction(number, &action, nullptr);
+    if (sigaction(number, &action, &previous) != 0) continue;
+    if (kind != faultSignal && previous.sa_handler == SIG_IGN) {
+      sigaction(number, &previous, nullptr);
+      continue;
+    }
     // The waits hold off the signals whose handler asks for the end.
     if (kind != faultSignal) SignalGateAdd(number);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // What every end does, in order: the notes for the SysOp, the console's

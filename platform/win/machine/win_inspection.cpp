@@ -27,6 +27,11 @@ bool ProbeLine(int comIndex, std::string& failure) {
   return WinLineProbe(comIndex, failure);
 }
 
+// The Windows lines are sockets, never a standard handle.
+bool StandardErrorIsCallersLine() {
+  return false;
+}
+
 bool ProbeConsole(std::string& description, std::string& failure) {
   return WinConsoleProbe(description, failure);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,11 @@ int OpenBothEnds(const std::string& path) {
 
 void CloseDescriptor(int fd) {
   close(fd);
+}
+
+bool SetModifiedAnHourAgo(const std::string& path) {
+  timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 std::string CurrentDirectoryRemovable() {

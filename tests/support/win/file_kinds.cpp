@@ -21,6 +21,10 @@ int OpenBothEnds(const std::string&) {
 
 void CloseDescriptor(int) {}
 
+bool SetModifiedAnHourAgo(const std::string&) {
+  return false;
+}
+
 std::string CurrentDirectoryRemovable() {
   return "Windows: the current directory cannot be removed";
 }
