@@ -25,9 +25,9 @@ bool linesEnded = false;
 // away first, or the close would reset the connection and lose the last bytes.
 void EndLine(HostLine& line) {
   if (!line.connected) return;
-  if (Usable(line)) {
+  if (LineUsable(line)) {
     LineEndNegotiation(line.codec);
-    SendAnswers(line);
+    LineSendAnswers(line, WriteQueuedNow);
   }
   WriteQueuedWithin(line, endWaitMs);
   if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);

@@ -43,7 +43,7 @@ void SetModemControl(HostLine& line, uint8_t mcr) {
   if (line.serialPort) {
     if (change.dtrDropped) WriteQueuedWithin(line, endWaitMs);
     TtySetModemControl(line.in.fd, change.dtr, change.rts);
-  } else if (change.dtrDropped && Usable(line)) {
+  } else if (change.dtrDropped && LineUsable(line)) {
     HangUpLine(line);
   }
 }
@@ -54,7 +54,7 @@ bool Carrier(const HostLine& line) {
 }
 
 bool LineClearToSend(const HostLine& line) {
-  if (!line.serialPort || !Usable(line)) return true;
+  if (!line.serialPort || !LineUsable(line)) return true;
   return (TtyModemStatus(line.in.fd) & TIOCM_CTS) != 0;
 }
 
@@ -64,7 +64,7 @@ using namespace host_line;
 
 bool HostLinesModemWatched() {
   for (const HostLine& line : lines) {
-    if (Usable(line) && line.serialPort) return true;
+    if (LineUsable(line) && line.serialPort) return true;
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/host/clock/plain/idle_watch.h"
+#include "platform/host/line/plain/line_buffers.h"
 #include "platform/host/line/plain/line_codec.h"
 #include "platform/host/line/plain/modem_control.h"
 #include "platform/host/line/plain/tx_queue.h"
@@ -24,8 +25,6 @@
 #include "platform/platform.h"
 
 namespace host_line {
-
-constexpr size_t rxBufferBytes = 512;
 
 // How long an end waits for a line that has stopped taking data before it
 // leaves the rest unsent.
@@ -39,38 +38,18 @@ struct LineEnd {
   bool reopened = false;  // a description of the door's own of an inherited descriptor
 };
 
-struct HostLine {
+struct HostLine : LineBuffers {
   int comIndex = 0;
-  bool connected = false;
-  bool gone = false;           // the other side left: no carrier from now on
-  bool hungUp = false;         // DTR dropped where that ends the connection
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
   bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
-  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
   ModemControl modem;
   LineEnd in, out;  // the same descriptor twice for a socket or a terminal
-  LineCodec codec;
-  TxQueue tx;
-  uint8_t rx[rxBufferBytes];
-  size_t rxStart = 0, rxEnd = 0;
 };
 
 inline HostLine lines[comPortCount];
 // Until a line connects there is nothing to look at, nor a clock to read.
 inline bool anyConnected = false;
-
-inline bool Usable(const HostLine& line) {
-  return line.connected && !line.gone && !line.hungUp;
-}
-
-inline void LineGone(HostLine& line) {
-  if (line.gone) return;
-  line.gone = true;
-  TxQueueClear(line.tx);
-  line.rxStart = line.rxEnd = 0;
-  NoteSomethingNew(idleWatch);
-}
 
 // Why a line did not open: the text after the setting, and the exit code.
 struct OpenFailure {
@@ -88,9 +67,9 @@ void ConnectLine(HostLine& line);
 
 // ---- moving bytes (line_traffic.cpp)
 bool WriteQueued(HostLine& line);
+// WriteQueued for the line's shared parts, which know no descriptor.
+void WriteQueuedNow(LineBuffers& line);
 void WriteQueuedWithin(HostLine& line, int waitMs);
-size_t ReadRoom(const HostLine& line);
-void SendAnswers(HostLine& line);
 void PumpLine(HostLine& line);
 void AskCharacterMode(HostLine& line);
 

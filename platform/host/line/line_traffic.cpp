@@ -24,24 +24,12 @@ ssize_t WriteNow(const LineEnd& end, const void* data, size_t bytes) {
   return end.socket ? SocketWriteNow(end.fd, data, bytes) : write(end.fd, data, bytes);
 }
 
-void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
-  bool wasTelnet = line.codec.filter.telnet;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t data[2];
-    int yielded = LineReceiveByte(line.codec, bytes[i], data);
-    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
-  }
-  if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
-  SendAnswers(line);
-  NoteSomethingNew(idleWatch);
-}
-
 }  // namespace
 
 // Writes the queue as far as the line takes it now; true when bytes left.
 bool WriteQueued(HostLine& line) {
   bool moved = false;
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     ssize_t put = WriteNow(line.out, TxQueueFront(line.tx), TxQueueLength(line.tx));
     if (put > 0) {
       TxQueueDrop(line.tx, static_cast<size_t>(put));
@@ -49,7 +37,7 @@ bool WriteQueued(HostLine& line) {
     } else if (put < 0 && errno == EINTR) {
       continue;
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      LineGone(line);  // EPIPE, ECONNRESET, EIO: the caller has gone
+      LineLost(line);  // EPIPE, ECONNRESET, EIO: the caller has gone
     } else {
       break;
     }
@@ -58,11 +46,15 @@ bool WriteQueued(HostLine& line) {
   return moved;
 }
 
+void WriteQueuedNow(LineBuffers& line) {
+  WriteQueued(static_cast<HostLine&>(line));
+}
+
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(HostLine& line, int waitMs) {
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteQueued(line);
-    if (!Usable(line) || TxQueueLength(line.tx) == 0) return;
+    if (!LineUsable(line) || TxQueueLength(line.tx) == 0) return;
     struct pollfd room = {line.out.fd, POLLOUT, 0};
     int ready = poll(&room, 1, waitMs);
     if (ready == 0) return;
@@ -70,31 +62,10 @@ void WriteQueuedWithin(HostLine& line, int waitMs) {
   }
 }
 
-// Room for what the next read may yield: an FFh held back from the read
-// before may come out beside the byte after it.
-size_t ReadRoom(const HostLine& line) {
-  size_t room = rxBufferBytes - line.rxEnd;
-  return room > 0 ? room - 1 : 0;
-}
-
-// The codec's answers to the caller's negotiation go out before anything
-// the door sends later, and at once: the caller's client may wait for them.
-void SendAnswers(HostLine& line) {
-  if (!Usable(line)) line.codec.answers.clear();
-  if (line.codec.answers.empty()) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
-  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
-  }
-  line.codec.answers.clear();
-  WriteQueued(line);
-}
-
 void PumpLine(HostLine& line) {
-  if (!Usable(line)) return;
+  if (!LineUsable(line)) return;
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
-  size_t room = ReadRoom(line);
+  size_t room = LineReadRoom(line);
   struct pollfd watch[2] = {{line.in.fd, static_cast<short>(room > 0 ? POLLIN : 0), 0},
                             {line.out.fd, 0, 0}};
   if (line.in.socket) watch[0].events |= POLLRDHUP;
@@ -104,14 +75,14 @@ void PumpLine(HostLine& line) {
     uint8_t bytes[rxBufferBytes];
     ssize_t got = ReadNow(line.in, bytes, room);
     if (got > 0) {
-      TakeArrived(line, bytes, static_cast<size_t>(got));
+      LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      LineGone(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
+      LineLost(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
     }
   } else if (watch[0].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
-    LineGone(line);
+    LineLost(line);
   }
-  if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineGone(line);
+  if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineLost(line);
 }
 
 // A line marked telnet asks the client to send each key as typed. What has
@@ -121,7 +92,7 @@ void PumpLine(HostLine& line) {
 void AskCharacterMode(HostLine& line) {
   PumpLine(line);
   LineStartNegotiation(line.codec);
-  SendAnswers(line);
+  LineSendAnswers(line, WriteQueuedNow);
 }
 
 }  // namespace host_line
@@ -155,8 +126,8 @@ void HostLinesFlush() {
 int HostLinesPollFds(struct pollfd* fds, int max) {
   int count = 0;
   for (const HostLine& line : lines) {
-    if (!Usable(line) || count + 2 > max) continue;
-    short inEvents = ReadRoom(line) > 0 ? POLLIN : 0;
+    if (!LineUsable(line) || count + 2 > max) continue;
+    short inEvents = LineReadRoom(line) > 0 ? POLLIN : 0;
     if (line.in.socket) inEvents |= POLLRDHUP;
     short outEvents = TxQueueLength(line.tx) > 0 ? POLLOUT : 0;
     if (line.out.fd == line.in.fd) {

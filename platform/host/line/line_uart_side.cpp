@@ -12,43 +12,13 @@
 namespace host_line {
 namespace {
 
-bool TransmitterEmpty(HostLine& line) {
-  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
-  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
-  WriteQueued(line);
-  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
-}
-
-// A byte written to a line that is gone is news too: the door is sending,
-// not waiting, and must not sleep a tick for every byte of the rest of its
-// screen before it looks at the carrier again.
-void QueueByte(HostLine& line, uint8_t byte) {
-  NoteSomethingNew(idleWatch);
-  if (!Usable(line)) return;
-  uint8_t encoded[lineSentBytesMax];
-  size_t count = LineSendByte(line.codec, byte, encoded);
-  if (!TxQueuePut(line.tx, encoded, count)) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
-  }
-  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
-}
-
-// A byte entering RBR is news: the door's loop may have looked at its ring
-// just before the interrupt put it there.
-int TakeReceived(HostLine& line) {
-  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
-  NoteSomethingNew(idleWatch);
-  return line.rx[line.rxStart++];
-}
-
 class HostSerialLine : public pc::SerialLine {
  public:
   explicit HostSerialLine(HostLine& line) : line_(line) {}
   void Connect() override { ConnectLine(line_); }
-  int ReceiveByte() override { return TakeReceived(line_); }
-  bool CanTransmit() override { return TransmitterEmpty(line_); }
-  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
+  int ReceiveByte() override { return LineTakeReceived(line_); }
+  bool CanTransmit() override { return LineTransmitterEmpty(line_, WriteQueuedNow); }
+  void Transmit(uint8_t byte) override { LineQueueByte(line_, byte, WriteQueuedNow); }
   bool CarrierDetect() override { return Carrier(line_); }
   bool ClearToSend() override { return LineClearToSend(line_); }
   void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
