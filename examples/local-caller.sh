@@ -27,7 +27,7 @@ if ! command -v kelvo >/dev/null 2>&1; then
   done
 fi
 if ! command -v kelvo >/dev/null 2>&1; then
-  echo "local-caller.sh: no kelvo: install it (README, Quick install) or run scripts/run-sample.sh" >&2
+  echo "local-caller.sh: no kelvo: install it (README, Install) or run scripts/run-sample.sh" >&2
   exit 2
 fi
 

@@ -52,6 +52,7 @@ picture_packages=(
 )
 release_packages=(
   file                          # each package's programs static and for its machine
+  lintian                       # each package as Debian ships programs, clean of errors
 )
 # For each foreign machine, besides its compiler: its libtinfo, static in
 # the release, and qemu-user's dynamically linked emulators, not

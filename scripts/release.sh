@@ -8,8 +8,9 @@
 # with this machine's compiler, the others with Debian's cross compilers
 # (cmake/toolchain-ARCH.cmake). Each package is checked before it goes to
 # dist/: its Architecture, no Depends, and every program in it static and
-# for the package's machine. With --test the programs' end-to-end tests run
-# on each build's programs, the foreign ones under qemu-user.
+# for the package's machine. With --test lintian checks each package as
+# Debian checks its own (no error allowed), and the programs' end-to-end
+# tests run on each build's programs, the foreign ones under qemu-user.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -98,6 +99,11 @@ for arch in "${archs[@]}"; do
   echo "dist/$(basename "$deb")"
 
   [ $test = 1 ] || continue
+  echo "== lintian: $arch"
+  # --allow-root: CI runs as root, which lintian would only warn of.
+  if ! lintian --allow-root --fail-on error --tag-display-limit 0 "$deb"; then
+    failed+=("$arch (lintian)")
+  fi
   echo "== tests: $arch"
   tests="$dir"
   if [ "$arch" != "$native" ]; then

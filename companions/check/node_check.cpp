@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ constexpr int countLine = 16;
 constexpr size_t lineMaxChars = 255;  // what the door's text reader keeps of a line
 
 int problems = 0;
+bool noMilestone = false;  // the count was decided, and is no milestone
 
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -107,7 +110,60 @@ bool DoorLine(const char* name, int n, std::string& line) {
   return found;
 }
 
-bool CheckLogOnCount() {
+// The sample DOOR.SYS of a caller on COM1 at a minor milestone, as
+// installed beside this kelvo (PREFIX/bin/kelvo, PREFIX/share/doc/kelvo),
+// else where the Debian package puts it.
+std::string SampleDoorSysPath() {
+  const std::string sample = "/share/doc/kelvo/examples/remote-minor/DOOR.SYS";
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string prefix = length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+  for (int up = 0; up < 2 && !prefix.empty(); ++up) prefix.erase(prefix.rfind('/'));
+  struct stat status;
+  for (const std::string& path : {prefix + sample, "/usr" + sample, "/usr/local" + sample}) {
+    if (stat(path.c_str(), &status) == 0) return path;
+  }
+  return "/usr" + sample;
+}
+
+// A node directory between calls holds no drop file: the wrapper links the
+// board's DOOR.SYS in at each call. That is said once, with how to try the
+// node, rather than as each file not found.
+void SayNoDropFileYet() {
+  Say("drop files: no DOOR.SYS here, as in a node directory between calls: the wrapper "
+      "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
+      "SFDoors.Dat from it");
+  Say("to try this node with a sample caller on COM1: ln -sf " + SafeExcerpt(SampleDoorSysPath()) +
+      " . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, with LINE as the door entry "
+      "gives it; the wrapper replaces the link at the next call");
+}
+
+// A regular file (or a link to one) under name in any case, as the door
+// would open it; its bytes, as far as the door reads.
+bool Present(const char* name, std::string& bytes) {
+  std::string failure;
+  return ReadRegularFile(HostPathFor(name), bytes, failure, dropFileMaxBytes);
+}
+
+// The node as the wrapper leaves it after a call: the board's DOOR.SYS gone
+// (a link to a file the board has removed, or nothing), and at most the
+// SFDoors.Dat that kelvo-sfdoors wrote, which carries its mark on line 8
+// (companions/sfdoors/sfdoors_dat.h).
+bool BetweenCalls() {
+  std::string bytes;
+  if (Present("DOOR.SYS", bytes)) return false;
+  if (!Present("SFDoors.Dat", bytes)) return true;
+  std::vector<std::string> lines = FactsOf(bytes).lines;
+  return lines.size() >= 8 && lines[7] == "kelvo-sfdoors";
+}
+
+bool CheckLogOnCount(bool betweenCalls) {
+  if (betweenCalls) {
+    SayNoDropFileYet();
+    Problem(
+        "no DOOR.SYS yet: the door says \"Can not find DOOR.SYS.\" and ends with exit status 1");
+    return false;
+  }
   FileFacts facts;
   LookAt("DOOR.SYS", facts);
   if (!ReadLogOnCount()) {
@@ -116,13 +172,21 @@ bool CheckLogOnCount() {
         "status 1");
     return false;
   }
+  // The door's own rule, kept: a count it cannot read is 100000, so every
+  // caller gets the same screen; --check calls that a problem.
+  const std::string everyCall = ": the door counts every call as " +
+                                std::to_string(announcer.logOnCount) +
+                                " log-ons; line 16 is the caller's total log-ons";
   int32_t value = 0;
   std::string line;
   if (!DoorLine("DOOR.SYS", countLine, line)) {
     Say("log-on count: DOOR.SYS has no line 16: counts as " + std::to_string(announcer.logOnCount));
+    Problem("DOOR.SYS has " + std::to_string(facts.lines.size()) + " lines, no line 16" +
+            everyCall + ": set the board to write the whole DOOR.SYS (52 lines)");
   } else if (!TextToInteger(announcer.countText, value)) {
     Say("log-on count: line 16 " + QuotedExcerpt(line) + " is no number: counts as " +
         std::to_string(announcer.logOnCount));
+    Problem("DOOR.SYS line 16 " + QuotedExcerpt(line) + " is no number" + everyCall + ", a number");
   } else {
     Say("log-on count: " + std::to_string(announcer.logOnCount) + " (line 16 " +
         QuotedExcerpt(line) + ", shown as " + QuotedExcerpt(announcer.countText) + ")");
@@ -181,6 +245,7 @@ void CheckConfiguration(bool countRead) {
                          : announcer.minorHit ? "a minor milestone: the screen is shown"
                                               : "no milestone: the door ends at once, silently";
   Say("decision: " + std::to_string(announcer.logOnCount) + " is " + decision);
+  noMilestone = !announcer.majorHit && !announcer.minorHit;
 }
 
 struct FatalReport {
@@ -226,10 +291,22 @@ std::string FatalReportEnd() {
          "\" and exit status " + std::to_string(status) + ")";
 }
 
+// The minutes left as the kit takes them from SFDoors.Dat line 7, said with
+// its rule, so that 43 against the file's 45 is no surprise.
+std::string MinutesText() {
+  std::string text = std::to_string(doorSession.minutesLeft) + " minutes left";
+  std::string line;
+  if (!DoorLine("SFDoors.Dat", 7, line)) return text;
+  return text + " (line 7 " + QuotedExcerpt(line) +
+         ": the door kit keeps 2 minutes back, gives 8 below 10, and at most 50)";
+}
+
 // InitDoor as the milestone call runs it; false when it would end in its
 // fatal report (and KELVOERR.LOG, or the run-time error of a log that cannot
-// be written).
-bool CheckSession() {
+// be written). A node between calls has no session to look at, which the
+// count's check said already.
+bool CheckSession(bool betweenCalls) {
+  if (betweenCalls) return false;
   FileFacts facts;
   LookAt("SFDoors.Dat", facts);
   SetFatalReportHook(ThrowFatalReport);
@@ -239,13 +316,16 @@ bool CheckSession() {
     SetFatalReportHook(nullptr);
     Problem("SFDoors.Dat: ERROR " + std::to_string(report.code) +
             (report.message.empty() ? "" : ": " + report.message) + FatalReportEnd());
+    if (report.code == fatalDropFileMissing) {
+      Say("SFDoors.Dat: kelvo-sfdoors writes it from DOOR.SYS, as the wrapper does at each "
+          "call: kelvo-sfdoors .");
+    }
     return false;
   }
   SetFatalReportHook(nullptr);
   std::string where = doorSession.localOnly ? std::string("a local session: no line is opened")
                                             : "COM" + std::to_string(doorSession.comIndex + 1);
-  Say("caller: " + QuotedExcerpt(doorSession.userName) + ", " + where + ", " +
-      std::to_string(doorSession.minutesLeft) + " minutes left");
+  Say("caller: " + QuotedExcerpt(doorSession.userName) + ", " + where + ", " + MinutesText());
   return true;
 }
 
@@ -298,6 +378,42 @@ void CheckLine(bool sessionRead) {
   }
 }
 
+// Why F9 could not create the hang-up file, which the door finds out only
+// when F9 is pressed (and then says only in its log): empty when it can.
+std::string HangupFileCannotBeMade(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0) {
+    return access(path.c_str(), W_OK) == 0 ? "" : SafeExcerpt(path) + ": " + std::strerror(errno);
+  }
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string said = "its directory " + SafeExcerpt(dir) + ": ";
+  if (stat(dir.c_str(), &status) != 0) return said + std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return said + "not a directory";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return said + std::strerror(errno);
+  return "";
+}
+
+void CheckHangupFile(bool keyboard) {
+  const HostSettings& settings = ReadHostSettings();
+  if (!settings.hangupFileGiven) return;
+  std::string setting = SettingText(settingHangupFile, settings.hangupFile);
+  if (settings.hangupFile.empty()) {
+    Problem(setting + ": " + std::string(emptySettingReason));
+    return;
+  }
+  Say("hang-up file: F9 creates " + SafeExcerpt(settings.hangupFile));
+  if (std::string why = HangupFileCannotBeMade(settings.hangupFile); !why.empty()) {
+    Problem(setting + ": F9 could not create it: " + why +
+            ": make the directory, writable for the board's user, or name another file");
+  }
+  if (!keyboard) {
+    Problem(setting +
+            ": there is no SysOp keyboard, so F9 can never be pressed: set "
+            "KELVO_KEYBOARD to the terminal you watch, or leave KELVO_HANGUP_FILE unset");
+  }
+}
+
 void CheckLocalSide() {
   std::string description, failure;
   if (HostConsoleProbe(description, failure)) {
@@ -305,17 +421,16 @@ void CheckLocalSide() {
   } else {
     Problem(failure);
   }
+  // A keyboard that cannot be opened is a problem of its own; "none" is
+  // how the probe describes having no keyboard.
+  bool keyboard = true;
   if (HostKeyboardProbe(description, failure)) {
     Say("keyboard: " + description);
+    keyboard = description.rfind("none", 0) != 0;
   } else {
     Problem(failure);
   }
-  const HostSettings& settings = ReadHostSettings();
-  if (settings.hangupFileGiven && settings.hangupFile.empty()) {
-    Problem("KELVO_HANGUP_FILE=: " + std::string(emptySettingReason));
-  } else if (settings.hangupFileGiven) {
-    Say("hang-up file: F9 creates " + SafeExcerpt(settings.hangupFile));
-  }
+  CheckHangupFile(keyboard);
 }
 
 std::string CurrentDirectory() {
@@ -328,17 +443,29 @@ std::string CurrentDirectory() {
 int CheckNode() {
   HostStartInspection();
   Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
-  bool countRead = CheckLogOnCount();
+  // No drop file at all: the node as the wrapper leaves it between calls.
+  bool betweenCalls = BetweenCalls();
+  bool countRead = CheckLogOnCount(betweenCalls);
   CheckConfiguration(countRead);
-  bool sessionRead = CheckSession();
+  bool everyCallClean = problems == 0;
+  bool sessionRead = CheckSession(betweenCalls);
   CheckComPorts();
   CheckLine(sessionRead);
   CheckLocalSide();
+  // A count that is no milestone ends the door at once; what follows the
+  // decision was checked for the milestone calls, and the result says so.
+  std::string count = std::to_string(announcer.logOnCount);
   if (problems == 0) {
-    Say("result: a call on this node runs cleanly");
+    Say(noMilestone ? "result: a call on this node runs cleanly: " + count +
+                          " ends at once, and a milestone, checked too, would run cleanly"
+                    : "result: a call on this node runs cleanly");
     return 0;
   }
-  Say("result: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
-      ": a call on this node would not run cleanly");
+  std::string counted = std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+  Say(noMilestone && everyCallClean
+          ? "result: " + counted + ": " + count +
+                " ends at once, but a milestone call on this node, checked too, would "
+                "not run cleanly"
+          : "result: " + counted + ": a call on this node would not run cleanly");
   return 1;
 }

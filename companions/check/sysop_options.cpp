@@ -2,11 +2,17 @@
 // the build (KELVO_VERSION), the one place every program takes it from.
 #include "companions/check/sysop_options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "companions/check/node_check.h"
 #include "kelvo_version.h"
+#include "platform/host/line/wired_line.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
 
@@ -28,6 +34,21 @@ constexpr const char* usageText =
 bool IsSysopOption(const char* argument) {
   return std::strcmp(argument, "--check") == 0 || std::strcmp(argument, "--version") == 0 ||
          std::strcmp(argument, "--help") == 0;
+}
+
+// A board passes its doors arguments of its own, which the door ignores; one
+// that begins with "-" is more likely a sysop's mistyped option (-h,
+// --chek), which would otherwise run the door on whatever port SFDoors.Dat
+// names without a word. The note keeps off standard error when that is the
+// caller's line.
+void NoteMistypedOption(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] != '-') return;
+  if (FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) return;
+  std::string note = "kelvo: " + QuotedExcerpt(argv[1]) + (argc == 2 ? "" : " with more after it") +
+                     " is not an option of kelvo: its options are --check, --version and --help, "
+                     "each alone (kelvo --help); the door reads no command line and runs as a "
+                     "door\n";
+  std::fputs(note.c_str(), stderr);
 }
 
 int RunSysopOption(const char* argument) {

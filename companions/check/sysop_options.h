@@ -5,5 +5,10 @@
 
 bool IsSysopOption(const char* argument);
 
+// A first argument beginning with "-" that is not run as an option: a note
+// on standard error naming kelvo --help, unless standard error is a
+// caller's line. The door then runs as it would without it.
+void NoteMistypedOption(int argc, char** argv);
+
 // Runs the option; its exit status.
 int RunSysopOption(const char* argument);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/settings/plain/quoted_text.h"
+
 namespace {
 
 std::string KindOf(const struct stat& st) {
@@ -49,15 +51,26 @@ std::string NotAFileKind(const std::string& path) {
   return KindOf(st);
 }
 
+// A link whose file is gone is common where a board clears its drop files
+// after each call: said with where it points, which tells the sysop which.
+std::string NotAFileReason(const std::string& path) {
+  std::string kind = NotAFileKind(path);
+  if (!kind.empty()) return kind + ", not a file";
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return "";
+  char target[4096];
+  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length < 0) return "";
+  return "a link to a missing file (" +
+         SafeExcerpt(std::string_view(target, static_cast<size_t>(length))) + ")";
+}
+
 // O_NONBLOCK keeps the open of a pipe from waiting for a writer.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& failure,
                      size_t maxBytes) {
   bytes.clear();
-  failure = NotAFileKind(path);
-  if (!failure.empty()) {
-    failure += ", not a file";
-    return false;
-  }
+  failure = NotAFileReason(path);
+  if (!failure.empty()) return false;
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     failure = std::strerror(errno);

@@ -12,6 +12,11 @@
 // path that is not there.
 std::string NotAFileKind(const std::string& path);
 
+// Why the door would not read path as a file, in words: "a directory, not a
+// file", "a link to a missing file (/bbs/temp1/DOOR.SYS)"; empty for a
+// regular file or a link to one, and for a path that is not there.
+std::string NotAFileReason(const std::string& path);
+
 constexpr size_t noSizeBound = std::numeric_limits<size_t>::max();
 
 // The most a drop file holds for the door: its text reader reaches line

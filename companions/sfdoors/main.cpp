@@ -41,6 +41,12 @@ constexpr const char* usageText =
     "1 wrong usage; 2 no DOOR.SYS, or a line of it could not be read; 3 SFDoors.Dat\n"
     "could not be written; 4 the board's SFDoors.Dat is older than DOOR.SYS.\n";
 
+// What to do about a DOOR.SYS line that cannot be read: it is the board's
+// file, so the remedy is in the board's setting for this door.
+constexpr const char* doorSysLayout =
+    " (the door reads the standard DOOR.SYS: look at the drop file the board writes for this "
+    "door)";
+
 void Say(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
 }
@@ -73,8 +79,8 @@ void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
 bool SfDoorsPlaceTaken(const std::string& dir, const std::vector<std::string>& others) {
   for (const std::string& name : others) {
     if (name != sfDoorsName) continue;
-    Say(PathIn(dir, name) + ": " + NotAFileKind(PathIn(dir, name)) +
-        ", not a file: the door cannot read it, and it is not replaced; remove it");
+    Say(PathIn(dir, name) + ": " + NotAFileReason(PathIn(dir, name)) +
+        ": the door cannot read it, and it is not replaced; remove it");
     return true;
   }
   return false;
@@ -86,10 +92,14 @@ bool FindDoorSys(const std::string& dir, const std::vector<std::string>& names,
   doorSys = DoorsChoice(doorSysName, names);
   if (!doorSys.empty()) return true;
   if (others.empty()) {
-    Say(PathIn(dir, doorSysName) + ": no DOOR.SYS in any name case");
+    Say(PathIn(dir, doorSysName) +
+        ": no DOOR.SYS in any name case: run kelvo-sfdoors after the board's DOOR.SYS for this "
+        "caller is there (the wrapper links it in)");
   } else {
     std::string path = PathIn(dir, others.front());
-    Say(path + ": " + NotAFileKind(path) + ", not a file");
+    Say(path + ": " + NotAFileReason(path) +
+        ": the door reads only a regular file or a link to one; put the DOOR.SYS the board "
+        "wrote for this caller there");
   }
   return false;
 }
@@ -109,7 +119,8 @@ bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
   }
   DoorSysProblem problem;
   if (!ApplyDoor32Sys(text, caller, problem)) {
-    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason +
+        ": look at the DOOR32.SYS the board writes for this door");
     return false;
   }
   return true;
@@ -156,7 +167,7 @@ int MakeSfDoors(const std::string& dir) {
   DoorSysProblem problem;
   if (!ReadDoorSysText(text, caller, problem)) {
     RemoveOurs(dir, files);
-    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason);
+    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason + doorSysLayout);
     return exitDoorSys;
   }
   if (!ReadDoor32Sys(dir, caller)) {

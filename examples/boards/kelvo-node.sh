@@ -22,7 +22,9 @@
 # alone. kelvo and kelvo-sfdoors are taken from PATH. Messages go to the log,
 # never to the caller; a drop file that cannot be used sends the caller back
 # to the board at once. A NODE-DIR that is DROP's own directory is refused
-# with exit status 2 and a message on standard error, nothing written.
+# with exit status 2 and a message on standard error, nothing written; one
+# that is missing or not writable ends the wrapper with exit status 1, said
+# on standard error unless that is the caller's line.
 set -u
 if [ $# -lt 3 ]; then
   echo "usage: kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]" >&2
@@ -32,6 +34,22 @@ node_dir=$1
 drop=$2
 line=$3
 hangup=${4:-}
+
+# Standard error is the caller's line when it is a socket or the same file
+# as standard input or output, or as the line that LINE names: nothing that
+# is meant for the sysop may go there.
+stderr_is_line() {
+  [ -S /proc/self/fd/2 ] || [ /proc/self/fd/2 -ef /proc/self/fd/0 ] ||
+    [ /proc/self/fd/2 -ef /proc/self/fd/1 ] && return 0
+  rest=$line
+  [ "$(printf '%.5s' "$rest" | tr 'A-Z' 'a-z')" = utf8: ] && rest=${rest#?????}
+  [ "$(printf '%.7s' "$rest" | tr 'A-Z' 'a-z')" = telnet: ] && rest=${rest#???????}
+  case $rest in
+    [Ff][Dd]:*) [ /proc/self/fd/2 -ef "/proc/self/fd/${rest#???}" ] ;;
+    /*) [ /proc/self/fd/2 -ef "$rest" ] ;;
+    *) return 1 ;;
+  esac
+}
 
 # The directory a path names, as the system resolves it; empty when it is
 # not one.
@@ -50,17 +68,34 @@ else
 fi
 node_home=$(physical_dir "$node_dir")
 if [ -n "$node_home" ] && [ "$node_home" = "$(physical_dir "$drop_home")" ]; then
-  echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
+  stderr_is_line || echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
     "give Kelvo a directory of its own for the node (such as /var/lib/kelvo/node1)" >&2
   exit 2
 fi
 
-if [ -d "$node_dir" ] && [ -w "$node_dir" ]; then
-  exec 2>>"$node_dir/kelvo-node.log"
-else
-  exec 2>/dev/null
-  exit 0
+# Without its node directory the wrapper has no log: the board sees the
+# failure in the exit status, and the sysop the reason on standard error
+# unless that is the caller's line.
+if ! { [ -d "$node_dir" ] && [ -w "$node_dir" ]; }; then
+  if [ ! -e "$node_dir" ]; then
+    why="no such directory"
+  elif [ ! -d "$node_dir" ]; then
+    why="not a directory"
+  else
+    why="not writable for $(id -un)"
+  fi
+  stderr_is_line ||
+    echo "kelvo-node.sh: NODE-DIR $node_dir: $why: make it a directory owned by the user the board runs as (docs/bbs-integration.md)" >&2
+  exit 1
 fi
+
+# The log keeps the latest megabyte or two: past 1 MiB it becomes
+# kelvo-node.log.1, replacing the one before.
+log=$node_dir/kelvo-node.log
+if [ -f "$log" ] && [ "$(wc -c <"$log")" -gt 1048576 ]; then
+  mv -f "$log" "$log.1"
+fi
+exec 2>>"$log"
 
 # The drop file named $2 in directory $1, as the door chooses one: the name
 # as written when it is a regular file (or a link to one), else the first
@@ -76,7 +111,7 @@ drop_file_in() {
 if [ -d "$drop" ]; then
   found=$(drop_file_in "$drop" DOOR.SYS)
   if [ -z "$found" ]; then
-    echo "kelvo-node.sh: no DOOR.SYS in $drop" >&2
+    echo "kelvo-node.sh: DROP $drop: no DOOR.SYS there in any name case: give the door entry the drop file the board writes, or its directory" >&2
     exit 0
   fi
   drop=$found
@@ -96,7 +131,7 @@ if [ "$form" = door32 ]; then
   drop_dir=$(dirname "$drop")
   found=$(drop_file_in "$drop_dir" DOOR32.SYS)
   if [ -z "$found" ]; then
-    echo "kelvo-node.sh: no DOOR32.SYS in $drop_dir" >&2
+    echo "kelvo-node.sh: LINE $line: no DOOR32.SYS in $drop_dir beside DOOR.SYS: have the board write it there, or give another LINE" >&2
     exit 0
   fi
   ln -s "$found" "$node_dir/DOOR32.SYS" || exit 0

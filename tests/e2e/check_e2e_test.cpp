@@ -50,7 +50,8 @@ TEST(KelvoCheck, TheSampleNodeRunsCleanlyAndNothingIsWritten) {
                               "intervals: minor 100, major 1000",
                               "decision: 1000 is a major milestone: the screen is shown",
                               "caller: \"Sample Caller\", a local session: no line is opened, 43 "
-                              "minutes left",
+                              "minutes left (line 7 \"45\": the door kit keeps 2 minutes back, "
+                              "gives 8 below 10, and at most 50)",
                               "COM1: KELVO_COM1 unset: the device /dev/ttyS0",
                               "result: a call on this node runs cleanly",
                           });
@@ -99,15 +100,6 @@ TEST(KelvoCheck, HowTheCountAndTheIntervalsCameAbout) {
        SampleDoorSys("\r\n", "300"),
        std::string(78, ' ') + "15\r\n1000\r\n",
        {"ZAKELVO.CFG line 1: \"" + std::string(78, ' ') + "15\", cut at 79 characters, gives 1"}},
-      {"count no number",
-       SampleDoorSys("\r\n", "1 000"),
-       "",
-       {"log-on count: line 16 \"1 000\" is no number: counts as 100000",
-        "decision: 100000 is a major milestone: the screen is shown"}},
-      {"fifteen lines",
-       "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n",
-       "",
-       {"log-on count: DOOR.SYS has no line 16: counts as 100000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +205,126 @@ TEST(KelvoCheck, ValuesAreQuotedSafely) {
     EXPECT_NE(line.find(c.shown), std::string::npos) << line;
     EXPECT_EQ(checked.output.find("\nproblem: ", problem + 1), std::string::npos) << "one problem";
     EXPECT_NE(door.errors.find(c.shown), std::string::npos) << door.errors.substr(0, 2000);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// Where a call would go wrong, or a sysop would wonder, --check says why and
+// what to do: a node between calls, a milestone path checked under a count
+// that is none, a count the door cannot read, F9's hang-up file that F9
+// could not make or never be pressed for.
+TEST(KelvoCheck, GuidesTheSysop) {
+  const std::vector<std::string> betweenCalls = {
+      "drop files: no DOOR.SYS here, as in a node directory between calls: the wrapper "
+      "kelvo-node.sh links the board's DOOR.SYS in at each call, and kelvo-sfdoors writes "
+      "SFDoors.Dat from it",
+      "/examples/remote-minor/DOOR.SYS . && kelvo-sfdoors . && KELVO_COM1=LINE kelvo --check, "
+      "with LINE as the door entry gives it; the wrapper replaces the link at the next call",
+      "problem: no DOOR.SYS yet: the door says \"Can not find DOOR.SYS.\" and ends with exit "
+      "status 1"};
+  struct Case {
+    std::string what;
+    // 1: DOOR.SYS with line 16 countText; 15: of 15 lines; 0: no drop file; -1:
+    // what the wrapper leaves after a call, a link to the board's removed
+    // DOOR.SYS and kelvo-sfdoors' own SFDoors.Dat.
+    int count;
+    std::string countText;
+    bool sfDoors;
+    e2e::Environment environment;
+    int problems;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a node before its first call", 0, "", false, {}, 1, betweenCalls},
+      {"a node after a call", -1, "", false, {}, 1, betweenCalls},
+      {"no milestone, the milestone path checked and failing",
+       1,
+       "499",
+       false,
+       {},
+       1,
+       {"SFDoors.Dat: kelvo-sfdoors writes it from DOOR.SYS, as the wrapper does at each call: "
+        "kelvo-sfdoors .",
+        "result: 1 problem: 499 ends at once, but a milestone call on this node, checked too, "
+        "would not run cleanly"}},
+      {"no milestone, the milestone path clean",
+       1,
+       "499",
+       true,
+       {},
+       0,
+       {"result: a call on this node runs cleanly: 499 ends at once, and a milestone, checked "
+        "too, would run cleanly"}},
+      {"fifteen lines",
+       15,
+       "",
+       true,
+       {},
+       1,
+       {"log-on count: DOOR.SYS has no line 16: counts as 100000",
+        "problem: DOOR.SYS has 15 lines, no line 16: the door counts every call as 100000 "
+        "log-ons; line 16 is the caller's total log-ons: set the board to write the whole "
+        "DOOR.SYS (52 lines)",
+        "decision: 100000 is a major milestone: the screen is shown"}},
+      {"count no number",
+       1,
+       "1 000",
+       true,
+       {},
+       1,
+       {"problem: DOOR.SYS line 16 \"1 000\" is no number: the door counts every call as 100000 "
+        "log-ons; line 16 is the caller's total log-ons, a number"}},
+      {"a hang-up file with no keyboard",
+       1,
+       "1000",
+       true,
+       {{"KELVO_HANGUP_FILE", "hangup.now"}},
+       1,
+       {"hang-up file: F9 creates hangup.now",
+        "problem: KELVO_HANGUP_FILE=hangup.now: there is no SysOp keyboard, so F9 can never be "
+        "pressed: set KELVO_KEYBOARD to the terminal you watch, or leave KELVO_HANGUP_FILE unset"}},
+      {"a hang-up file in a missing directory",
+       1,
+       "1000",
+       true,
+       {{"KELVO_HANGUP_FILE", "gone/hangup.now"}, {"KELVO_KEYBOARD", "none"}},
+       2,  // the keyboard's too
+       {"problem: KELVO_HANGUP_FILE=gone/hangup.now: F9 could not create it: its directory gone: "
+        "No such file or directory: make the directory, writable for the board's user, or name "
+        "another file"}},
+      {"a hang-up file under a regular file",
+       1,
+       "1000",
+       true,
+       {{"KELVO_HANGUP_FILE", "ZAKELVO.CFG/hangup.now"}},
+       2,
+       {"problem: KELVO_HANGUP_FILE=ZAKELVO.CFG/hangup.now: F9 could not create it: its "
+        "directory ZAKELVO.CFG: not a directory: make the directory, writable for the board's "
+        "user, or name another file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::NodeFiles files = {{"ZAKELVO.CFG", e2e::SampleNodeFile("ZAKELVO.CFG")}};
+    if (c.count == 1) files["DOOR.SYS"] = SampleDoorSys("\r\n", c.countText);
+    if (c.count == 15) files["DOOR.SYS"] = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n";
+    if (c.sfDoors) files["SFDoors.Dat"] = e2e::SampleNodeFile("SFDoors.Dat");
+    if (c.count == -1) {
+      files["SFDoors.Dat"] =
+          "1\r\nRita Remote\r\n\r\nRita\r\n38400\r\n1\r\n45\r\nkelvo-sfdoors\r\n";
+    }
+    std::string node = e2e::MakeNodeDirectory(files);
+    if (c.count == -1) {
+      ASSERT_EQ(symlink("/nonexistent/node1/DOOR.SYS", (node + "/DOOR.SYS").c_str()), 0);
+    }
+    e2e::KelvoRun run = e2e::RunKelvo(node, c.environment, e2e::defaultRunLimit, check);
+    EXPECT_EQ(run.exitCode, c.problems == 0 ? 0 : 1) << run.output;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line << "\n" << run.output;
+    }
+    size_t problems = 0;
+    for (size_t at = 0; (at = run.output.find("\nproblem: ", at)) != std::string::npos; ++at) {
+      ++problems;
+    }
+    EXPECT_EQ(problems, static_cast<size_t>(c.problems)) << run.output;
     e2e::RemoveNodeDirectory(node);
   }
 }
@@ -435,18 +547,37 @@ TEST(KelvoCheck, SaysWhatTheDoorDoes) {
   }
 }
 
-// --help says how; any other command line is the door's, as if there were none.
+// --help says how; any other command line is the door's, as if there were
+// none, with one note on standard error when it looks like a mistyped
+// option, and none when standard error is the caller's line.
 TEST(KelvoCheck, HelpAndAnyOtherCommandLine) {
   std::string empty = e2e::MakeNodeDirectory({});
   e2e::KelvoRun help = e2e::RunKelvo(empty, {}, e2e::defaultRunLimit, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.output.starts_with("Usage: kelvo [--check | --version | --help]\n"));
-  for (std::vector<std::string> arguments :
-       {std::vector<std::string>{}, {"--bogus"}, {"--check", "--help"}, {"/6"}}) {
-    SCOPED_TRACE(testing::PrintToString(arguments));
-    e2e::KelvoRun run = e2e::RunKelvo(empty, {}, e2e::defaultRunLimit, arguments);
+  const std::string hint =
+      " is not an option of kelvo: its options are --check, --version and --help, each alone "
+      "(kelvo --help); the door reads no command line and runs as a door\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    e2e::Environment environment;
+    std::string errors;
+  } cases[] = {
+      {{}, {}, ""},
+      {{"/6"}, {}, ""},
+      {{"1", "--check"}, {}, ""},
+      {{"--chek"}, {}, "kelvo: \"--chek\"" + hint},
+      {{"-h"}, {}, "kelvo: \"-h\"" + hint},
+      {{"--check", "--help"}, {}, "kelvo: \"--check\" with more after it" + hint},
+      {{"-\x1B[2J"}, {}, "kelvo: \"-\\x1B[2J\"" + hint},
+      {{"--chek"}, {{"KELVO_COM1", "fd:2"}}, ""},  // standard error is the caller's line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    e2e::KelvoRun run = e2e::RunKelvo(empty, c.environment, e2e::defaultRunLimit, c.arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "Can not find DOOR.SYS.\r\n");
+    EXPECT_EQ(run.errors, c.errors);
   }
   e2e::RemoveNodeDirectory(empty);
 }

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -127,7 +128,8 @@ std::string KelvoProgram(const Environment& environment) {
 }
 
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd, const std::vector<std::string>& arguments) {
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments,
+                        bool inputIsControllingTerminal) {
   // Everything the child needs is built before fork: it only calls
   // async-signal-safe functions.
   std::vector<std::string> entries = KelvoEnvironment(environment);
@@ -159,6 +161,7 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
         _exit(126);
       }
     }
+    if (inputIsControllingTerminal && ioctl(0, TIOCSCTTY, 0) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

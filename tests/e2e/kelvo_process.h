@@ -56,9 +56,12 @@ struct StartedKelvo {
   pid_t pid = -1;
   int pidFd = -1;  // readable once kelvo has ended
 };
-// arguments follow the program's name on its command line.
+// arguments follow the program's name on its command line. With
+// inputIsControllingTerminal the terminal on inputFd becomes kelvo's
+// controlling terminal, as a login's is: its hang-up sends kelvo SIGHUP.
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd, const std::vector<std::string>& arguments = {});
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments = {},
+                        bool inputIsControllingTerminal = false);
 
 // The descriptor numbers kelvo's own opens take, lowest first: those the
 // test passes it none of (only a descriptor without close-on-exec is passed).

@@ -530,6 +530,61 @@ TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
   EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
 }
 
+// A node directory the wrapper cannot use leaves a trace where the board
+// sees it: exit status 1, and the reason on standard error unless standard
+// error is the caller's line. The caller sees nothing.
+TEST_F(Recipes, ANodeDirectoryThatCannotBeUsedFailsWhereTheBoardSees) {
+  BoardWrites("synchronet/DOOR.SYS", "/sbbs/node1", "DOOR.SYS");
+  std::ofstream(root + "/var/lib/kelvo/file") << "not a directory";
+  struct Case {
+    std::string what, nodeDir;
+    bool stderrOnStdio;
+    std::string errors;
+  } cases[] = {
+      {"missing", "/var/lib/kelvo/node9", false, ": no such directory"},
+      {"a file", "/var/lib/kelvo/file", false, ": not a directory"},
+      {"missing, standard error the caller's line", "/var/lib/kelvo/node9", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardStart start;
+    start.argv = {root + "/usr/local/bin/kelvo-node.sh", root + c.nodeDir, root + "/sbbs/node1/",
+                  "stdio"};
+    start.stdio = DoorStdio::pty;
+    start.stderrOnStdio = c.stderrOnStdio;
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    e2e::ProcessEnd end = door.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_EQ(door.caller, "");
+    if (!c.errors.empty()) {
+      EXPECT_EQ(door.errors, "kelvo-node.sh: NODE-DIR " + root + c.nodeDir + c.errors +
+                                 ": make it a directory owned by the user the board runs as "
+                                 "(docs/bbs-integration.md)\n");
+    }
+  }
+}
+
+// The wrapper's log keeps what the last megabyte or two said: past 1 MiB the
+// next call moves it to kelvo-node.log.1 and starts a new one.
+TEST_F(Recipes, TheWrappersLogIsRotated) {
+  std::string node = root + "/var/lib/kelvo/node1/";
+  std::string old(1048577, 'x');
+  std::ofstream(node + "kelvo-node.log") << old;
+  fs::create_directories(root + "/sbbs/node1");
+  for (int call = 0; call < 2; ++call) {
+    BoardStart start;
+    start.argv = {root + "/usr/local/bin/kelvo-node.sh", root + "/var/lib/kelvo/node1",
+                  root + "/sbbs/node1/", "stdio"};
+    BoardDoor door;
+    ASSERT_TRUE(door.Start(start));
+    EXPECT_EQ(door.WaitForEnd().exitCode, 0);
+  }
+  EXPECT_EQ(Read(node + "kelvo-node.log.1"), old);
+  std::string log = Read(node + "kelvo-node.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one line a call
+}
+
 // NODE-DIR given as the board's own drop-file directory, however spelled:
 // the wrapper refuses it with a message and an exit status that is not 0, and
 // touches nothing, where it used to turn DOOR.SYS into a link to itself and

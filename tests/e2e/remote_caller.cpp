@@ -261,7 +261,8 @@ bool RemoteSession::Start(const std::string& node, const Environment& environmen
     ADD_FAILURE() << "pipe: " << strerror(errno);
     return false;
   }
-  kelvo = StartKelvo(node, environment, input, output[1], errorPipe[1]);
+  kelvo =
+      StartKelvo(node, environment, input, output[1], errorPipe[1], {}, stdinIsControllingTerminal);
   if (stdinFd < 0) close(input);
   if (stdoutFd < 0) {
     close(output[1]);

@@ -104,6 +104,9 @@ class RemoteSession {
   // standard error stderrFd (else a pipe, watched).
   bool Start(const std::string& node, const Environment& environment, int stdinFd = -1,
              int stdoutFd = -1, int stderrFd = -1);
+  // Before Start: the terminal given as standard input becomes kelvo's
+  // controlling terminal.
+  bool stdinIsControllingTerminal = false;
 
   // The caller's end of the line, read and rendered from now on; the session
   // closes it at its end unless it is given back with ReleaseCaller.

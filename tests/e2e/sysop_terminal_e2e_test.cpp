@@ -80,9 +80,10 @@ void LocalTerminalClosed(const std::string& node) {
 
 // A console whose reader goes away once the screen is drawn: a pipe on
 // standard output, a FIFO, or the SysOp's terminal (a pty as standard input
-// and output, hung up as the kernel does: its master closed, then SIGHUP). In a local session the
-// door ends as on a hang-up; in a remote one the call goes on without the mirror and the keys, one
-// note said.
+// and output and the door's controlling terminal, its master closed: the
+// kernel hangs it up and sends the door SIGHUP, in whichever order the door
+// comes to see them). In a local session the door ends as on a hang-up; in a
+// remote one the call goes on without the mirror and the keys, one note said.
 // boardHangsUp: instead of the caller's key, the board's SIGHUP, which still
 // drops the carrier once the loss is taken.
 void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, bool boardHangsUp) {
@@ -113,6 +114,7 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
     environment.push_back({"KELVO_COM1", caller.slavePath});
   }
   e2e::RemoteSession session;
+  session.stdinIsControllingTerminal = kind == sysopTerminal;
   // Standard error stays the test's, to read the note.
   ASSERT_TRUE(session.Start(node, environment, stdFd, stdFd >= 0 ? stdFd : stdoutFd));
   for (int fd : {stdoutFd, stdFd}) {
@@ -122,7 +124,6 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
   if (remote) session.WatchCaller(caller.master);
   ASSERT_TRUE(session.WaitForConsole(prompt)) << testing::PrintToString(session.console);
   close(session.ReleaseConsole());
-  if (kind == sysopTerminal) session.Signal(SIGHUP);
   if (remote) {
     // The note said, the door goes on waiting, and the caller's key ends it.
     EXPECT_TRUE(session.WaitUntil(

@@ -91,9 +91,14 @@ TEST_F(Package, HoldsWhatCmakeInstallPuts) {
   EXPECT_EQ(tree["bin/kelvo"], "x");
   EXPECT_EQ(tree["bin/kelvo-sfdoors"], "x");
 
+  // As Debian ships them: every program's manual page compressed, the
+  // copyright and changelog files, and the notes the fatal report names.
   for (const auto& [path, kind] : tree) {
     if (!path.starts_with("bin/")) continue;
-    EXPECT_TRUE(tree.contains("share/man/man1/" + path.substr(4) + ".1")) << path;
+    EXPECT_TRUE(tree.contains("share/man/man1/" + path.substr(4) + ".1.gz")) << path;
+  }
+  for (const char* doc : {"copyright", "changelog.gz", "BBSNOTES.DOC"}) {
+    EXPECT_TRUE(tree.contains(std::string("share/doc/kelvo/") + doc)) << doc;
   }
 
   ProgramResult fields = Tool({KELVO_DPKG_DEB, "-f", deb, "Package", "Depends"});

@@ -21,6 +21,11 @@ ProgramResult SfDoors(std::vector<std::string> args) {
   return RunProgram(run);
 }
 
+// What a line of DOOR.SYS that cannot be read is followed by: what to do.
+const std::string doorSysLayout =
+    " (the door reads the standard DOOR.SYS: look at the drop file the board writes for this "
+    "door)";
+
 void CopyFixture(const std::string& board, const TempDir& node) {
   for (const auto& entry : fs::directory_iterator(fixtures + board)) {
     fs::copy_file(entry.path(), node / entry.path().filename().string());
@@ -144,12 +149,14 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
     std::string err;
     int exitCode;
   } cases[] = {
-      {"DOOR.SYS", doorSys, "DOOR.SYS line 19: minutes left \"lots\" is not a number", 2},
+      {"DOOR.SYS", doorSys,
+       "DOOR.SYS line 19: minutes left \"lots\" is not a number" + doorSysLayout, 2},
       {"Door.Sys", "COM1:\n38400\n",
-       "Door.Sys line 10: caller's name missing: the file ends "
-       "after line 2",
+       "Door.Sys line 10: caller's name missing: the file ends after line 2" + doorSysLayout, 2},
+      {"", "",
+       "DOOR.SYS: no DOOR.SYS in any name case: run kelvo-sfdoors after the board's DOOR.SYS for "
+       "this caller is there (the wrapper links it in)",
        2},
-      {"", "", "DOOR.SYS: no DOOR.SYS in any name case", 2},
   };
   for (const Case& c : cases) {
     TempDir node;
@@ -173,7 +180,10 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
 TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
   const std::string synchronet = ReadFileBytes(fixtures + "synchronet/DOOR.SYS");
   std::string longLine = "COM1:" + std::string(60'000, 'x') + "\r\n" + synchronet;
-  enum Kind { fifo, directory, devZero, bigFile, longFirstLine };
+  enum Kind { fifo, directory, devZero, danglingLink, bigFile, longFirstLine };
+  const std::string notRead =
+      ": the door reads only a regular file or a link to one; put the DOOR.SYS the board wrote "
+      "for this caller there";
   struct Case {
     const char* what;
     std::string name;
@@ -181,20 +191,26 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
     int exitCode;
     std::string err;  // after "kelvo-sfdoors: NODE/"
   } cases[] = {
-      {"FIFO DOOR.SYS", "DOOR.SYS", fifo, 2, "DOOR.SYS: a named pipe, not a file"},
-      {"directory DOOR.SYS", "DOOR.SYS", directory, 2, "DOOR.SYS: a directory, not a file"},
-      {"/dev/zero DOOR.SYS", "DOOR.SYS", devZero, 2, "DOOR.SYS: a device, not a file"},
+      {"FIFO DOOR.SYS", "DOOR.SYS", fifo, 2, "DOOR.SYS: a named pipe, not a file" + notRead},
+      {"directory DOOR.SYS", "DOOR.SYS", directory, 2,
+       "DOOR.SYS: a directory, not a file" + notRead},
+      {"/dev/zero DOOR.SYS", "DOOR.SYS", devZero, 2, "DOOR.SYS: a device, not a file" + notRead},
+      {"DOOR.SYS a link to a missing file", "DOOR.SYS", danglingLink, 2,
+       "DOOR.SYS: a link to a missing file (/nonexistent/DOOR.SYS)" + notRead},
       {"100 MB DOOR.SYS", "DOOR.SYS", bigFile, 2,
        "DOOR.SYS: larger than 65535 bytes, more than the door reads of a drop file"},
       {"60 KB line 1", "DOOR.SYS", longFirstLine, 2,
        "DOOR.SYS line 1: port \"COM1:" + std::string(35, 'x') +
-           "\"... (60005 bytes) is not COM0: to COM4:"},
+           "\"... (60005 bytes) is not COM0: to COM4:" + doorSysLayout},
       {"FIFO SFDoors.Dat", "SFDoors.Dat", fifo, 3,
        "SFDoors.Dat: a named pipe, not a file: the door cannot read it, and it is not "
        "replaced; remove it"},
       {"directory SFDoors.Dat", "SFDoors.Dat", directory, 3,
        "SFDoors.Dat: a directory, not a file: the door cannot read it, and it is not "
        "replaced; remove it"},
+      {"SFDoors.Dat a link to a missing file", "SFDoors.Dat", danglingLink, 3,
+       "SFDoors.Dat: a link to a missing file (/nonexistent/DOOR.SYS): the door cannot read it, "
+       "and it is not replaced; remove it"},
   };
   for (const Case& c : cases) {
     TempDir node;
@@ -209,6 +225,9 @@ TEST(SfDoorsProgram, ReadsOnlyRegularFilesOfADropFilesSize) {
         break;
       case devZero:
         fs::create_symlink("/dev/zero", path);
+        break;
+      case danglingLink:
+        fs::create_symlink("/nonexistent/DOOR.SYS", path);
         break;
       case bigFile:
         WriteFileBytes(path, synchronet);
@@ -253,8 +272,9 @@ TEST(SfDoorsProgram, SkipsAByteOrderMarkAndShowsInvisibleBytes) {
   WriteFileBytes(node / "DOOR.SYS", "\xEF\xBB\xBF\x1B[2J" + doorSys);
   result = SfDoors({node.path()});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err, "kelvo-sfdoors: " + node / "DOOR.SYS" +
-                            " line 1: port \"\\x1B[2JCOM1:\" is not COM0: to COM4:\n");
+  EXPECT_EQ(result.err,
+            "kelvo-sfdoors: " + node / "DOOR.SYS" +
+                " line 1: port \"\\x1B[2JCOM1:\" is not COM0: to COM4:" + doorSysLayout + "\n");
 }
 
 TEST(SfDoorsProgram, SaysWhenItCannotWrite) {
@@ -310,7 +330,8 @@ TEST(SfDoorsProgram, DoorThirtyTwoSaysWhetherTheCallerIsOnALine) {
       {"COM0: and local", "synchronet-local", "0\n-1\n", 0, "0\r\n0\r\n", ""},
       {"COM2: stays", "gap31", "2\n5\n57600\n", 0, "2400\r\n2\r\n", ""},
       {"no kind of line", "synchronet-local", "telnet\n5\n", 2, "",
-       "door32.sys line 1: \"telnet\" is no kind of line (0 local, 1 serial, 2 telnet)"},
+       "door32.sys line 1: \"telnet\" is no kind of line (0 local, 1 serial, 2 telnet): look at "
+       "the DOOR32.SYS the board writes for this door"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

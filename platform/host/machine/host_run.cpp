@@ -70,6 +70,7 @@ struct sigaction previousActionTable[NSIG];  // by signal number
 bool started = false;
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t hangupPending = 0;
+volatile sig_atomic_t hangupFromKernel = 0;  // the last SIGHUP: a terminal's hang-up
 bool hangupTaken = false;
 bool hangupEnd = false;  // a SIGHUP came before any line was open
 bool localSideTaken = false;
@@ -84,7 +85,7 @@ bool localSideTaken = false;
   _exit(128 + number);  // the signal is ignored by default: end anyway
 }
 
-void OnSignal(int number) {
+void OnSignal(int number, siginfo_t* info, void*) {
   SignalKind kind = ignoredSignal;
   if (!KindOf(number, kind)) return;
   switch (kind) {
@@ -98,6 +99,7 @@ void OnSignal(int number) {
       RestoreTerminalModes();
       DieBySignal(number);
     case hangupSignal:
+      hangupFromKernel = info != nullptr && info->si_code == SI_KERNEL;
       hangupPending = 1;
       HostConsoleEndRequested();
       SignalGateNoteEnd();
@@ -118,9 +120,9 @@ void OnSignal(int number) {
 // between is dropped as ignored, never handled.
 void InstallSignalHandlers() {
   struct sigaction action = {};
-  action.sa_handler = OnSignal;
+  action.sa_sigaction = OnSignal;
   sigfillset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait wakes to act on the signal
+  action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a wait wakes to act on the signal
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
@@ -168,9 +170,14 @@ void EndOfMain() {
 // The SysOp's terminal closing (a window closed, a tmux pane killed) hangs up
 // the door's controlling terminal, and the kernel sends SIGHUP too: with the
 // keyboard's or the console's terminal hung up, the signal is that loss, not
-// the caller's. Once that loss is taken, a SIGHUP is the caller's again.
+// the caller's. The kernel's signal and the terminal's hang-up come at once,
+// so the door may have seen the loss first and taken it: a SIGHUP the kernel
+// sent after that is still the SysOp's terminal, and the caller's own line
+// tells of its hang-up itself. A SIGHUP from a process (the board's) once the
+// loss is taken is the caller's again.
 void TakeHangup() {
-  if (!localSideTaken && (HostKeyboardHungUp() || HostConsoleHangUpSeen())) {
+  bool localHungUp = HostKeyboardHungUp() || HostConsoleHangUpSeen();
+  if ((!localSideTaken && localHungUp) || (localSideTaken && hangupFromKernel != 0)) {
     hangupPending = 0;
     HostCheckLocalSide();
     return;
