@@ -50,6 +50,8 @@ size_t DriverSequenceEnd(const std::string& shown, size_t at) {
   }
   FUZZ_CHECK(end < shown.size());
   FUZZ_CHECK(std::string_view("mHfABCDJKsu").find(shown[end]) != std::string_view::npos);
+  // ED below, above or all of the screen, never ED 3 (a terminal's scrollback).
+  FUZZ_CHECK(shown[end] != 'J' || end == at + 2 || (end == at + 3 && shown[at + 2] <= '2'));
   return end + 1;
 }
 

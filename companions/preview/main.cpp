@@ -15,6 +15,7 @@
 #include "companions/preview/preview_run.h"
 #include "kelvo_version.h"
 #include "platform/host/console/plain/console_translate.h"
+#include "platform/host/settings/plain/quoted_text.h"
 #include "platform/scripted/scripted.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool MakePng(const std::string& stream, const std::string& pngPath) {
     return false;
   }
   if (!WriteWholeFile(pngPath, png, failure)) {
-    Say(pngPath + ": " + failure);
+    Say(SafeExcerpt(pngPath) + ": " + failure);
     return false;
   }
   return true;
@@ -92,7 +93,7 @@ bool MakePng(const std::string& stream, const std::string& pngPath) {
 int Preview(const PreviewOptions& options) {
   std::string config, failure;
   if (!ReadRegularFile(options.configPath, config, failure)) {
-    Say(options.configPath + ": " + failure);
+    Say(SafeExcerpt(options.configPath) + ": " + failure);
     return exitFailed;
   }
 

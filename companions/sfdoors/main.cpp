@@ -79,7 +79,7 @@ void RemoveOurs(const std::string& dir, const SfDoorsFiles& files) {
 bool SfDoorsPlaceTaken(const std::string& dir, const std::vector<std::string>& others) {
   for (const std::string& name : others) {
     if (name != sfDoorsName) continue;
-    Say(PathIn(dir, name) + ": " + NotAFileReason(PathIn(dir, name)) +
+    Say(SafeExcerpt(PathIn(dir, name)) + ": " + NotAFileReason(PathIn(dir, name)) +
         ": the door cannot read it, and it is not replaced; remove it");
     return true;
   }
@@ -92,12 +92,12 @@ bool FindDoorSys(const std::string& dir, const std::vector<std::string>& names,
   doorSys = DoorsChoice(doorSysName, names);
   if (!doorSys.empty()) return true;
   if (others.empty()) {
-    Say(PathIn(dir, doorSysName) +
+    Say(SafeExcerpt(PathIn(dir, doorSysName)) +
         ": no DOOR.SYS in any name case: run kelvo-sfdoors after the board's DOOR.SYS for this "
         "caller is there (the wrapper links it in)");
   } else {
     std::string path = PathIn(dir, others.front());
-    Say(path + ": " + NotAFileReason(path) +
+    Say(SafeExcerpt(path) + ": " + NotAFileReason(path) +
         ": the door reads only a regular file or a link to one; put the DOOR.SYS the board "
         "wrote for this caller there");
   }
@@ -114,12 +114,12 @@ bool ReadDoor32Sys(const std::string& dir, DoorSysCaller& caller) {
   if (name.empty()) return true;
   std::string path = PathIn(dir, name), text, failure;
   if (!ReadNodeFile(path, text, failure)) {
-    Say(path + ": " + failure);
+    Say(SafeExcerpt(path) + ": " + failure);
     return false;
   }
   DoorSysProblem problem;
   if (!ApplyDoor32Sys(text, caller, problem)) {
-    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason +
+    Say(SafeExcerpt(path) + " line " + std::to_string(problem.line) + ": " + problem.reason +
         ": look at the DOOR32.SYS the board writes for this door");
     return false;
   }
@@ -131,7 +131,7 @@ int MakeSfDoors(const std::string& dir) {
   int error = 0;
   if (!NamesLike(dir, sfDoorsName, sfDoorsNames, error, &sfDoorsOthers) ||
       !NamesLike(dir, doorSysName, doorSysNames, error, &doorSysOthers)) {
-    Say(dir + ": " + std::strerror(error));
+    Say(SafeExcerpt(dir) + ": " + std::strerror(error));
     return exitDoorSys;
   }
   SfDoorsFiles files = SortSfDoorsFiles(dir, sfDoorsNames);
@@ -141,7 +141,7 @@ int MakeSfDoors(const std::string& dir) {
     RemoveOurs(dir, files);
     for (const std::string& name : files.boards) {
       if (!doorSys.empty() && ChangedBefore(PathIn(dir, name), PathIn(dir, doorSys))) {
-        Say(PathIn(dir, name) + " is older than " + doorSys +
+        Say(SafeExcerpt(PathIn(dir, name)) + " is older than " + SafeExcerpt(doorSys) +
             ": left alone, but it is not this caller's; remove it or have the board write it");
         return exitStaleBoardFile;
       }
@@ -160,14 +160,15 @@ int MakeSfDoors(const std::string& dir) {
   std::string path = PathIn(dir, doorSys), text, failure;
   if (!ReadNodeFile(path, text, failure)) {
     RemoveOurs(dir, files);
-    Say(path + ": " + failure);
+    Say(SafeExcerpt(path) + ": " + failure);
     return exitDoorSys;
   }
   DoorSysCaller caller;
   DoorSysProblem problem;
   if (!ReadDoorSysText(text, caller, problem)) {
     RemoveOurs(dir, files);
-    Say(path + " line " + std::to_string(problem.line) + ": " + problem.reason + doorSysLayout);
+    Say(SafeExcerpt(path) + " line " + std::to_string(problem.line) + ": " + problem.reason +
+        doorSysLayout);
     return exitDoorSys;
   }
   if (!ReadDoor32Sys(dir, caller)) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "companions/files/regular_file.h"
+#include "platform/host/settings/plain/quoted_text.h"
 
 std::string PathIn(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -80,7 +81,7 @@ bool ReplaceFile(const std::string& dir, const std::string& name, const std::str
   std::string temporary = PathIn(dir, "." + name + "." + std::to_string(getpid()));
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) {
-    failure = temporary + ": " + std::strerror(errno);
+    failure = SafeExcerpt(temporary) + ": " + std::strerror(errno);
     return false;
   }
   bool written = WriteAll(fd, text);
@@ -90,7 +91,7 @@ bool ReplaceFile(const std::string& dir, const std::string& name, const std::str
     writeError = errno;
   }
   if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-    failure = target + ": " + std::strerror(written ? errno : writeError);
+    failure = SafeExcerpt(target) + ": " + std::strerror(written ? errno : writeError);
     unlink(temporary.c_str());
     return false;
   }

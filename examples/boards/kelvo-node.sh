@@ -21,10 +21,11 @@
 # DOOR.SYS is linked, not copied, so its password stays in the board's file
 # alone. kelvo and kelvo-sfdoors are taken from PATH. Messages go to the log,
 # never to the caller; a drop file that cannot be used sends the caller back
-# to the board at once. A NODE-DIR that is DROP's own directory is refused
-# with exit status 2 and a message on standard error, nothing written; one
-# that is missing or not writable ends the wrapper with exit status 1, said
-# on standard error unless that is the caller's line.
+# to the board at once. A NODE-DIR that is DROP's own directory (DROP followed
+# through its links) is refused with exit status 2 and a message on standard
+# error, nothing written; one that is missing or not writable ends the
+# wrapper with exit status 1, said on standard error unless that is the
+# caller's line.
 set -u
 if [ $# -lt 3 ]; then
   echo "usage: kelvo-node.sh NODE-DIR DROP LINE [HANGUP-FILE]" >&2
@@ -57,17 +58,34 @@ physical_dir() {
   (cd -P -- "$1" 2>/dev/null && pwd -P)
 }
 
+# The drop file named $2 in directory $1, as the door chooses one: the name
+# as written when it is a regular file (or a link to one), else the first
+# regular file of another case in byte order.
+drop_file_in() {
+  if [ -f "$1/$2" ]; then
+    printf '%s\n' "$1/$2"
+  else
+    find -L "$1" -maxdepth 1 -type f -iname "$2" | LC_ALL=C sort | head -n 1
+  fi
+}
+
 # Kelvo's node directory must be its own: in the board's drop-file directory
 # the links below would replace the board's DOOR.SYS with a link to itself
-# and delete its DOOR32.SYS. Refused before anything is written, the log
-# included, so the message goes where the board or the sysop sees it.
+# and delete its DOOR32.SYS. A DROP that is a link (or a directory holding
+# one) leading into NODE-DIR is the same. Refused before anything is
+# written, the log included, so the message goes where the board or the
+# sysop sees it.
 if [ -d "$drop" ]; then
   drop_home=$drop
+  drop_named=$(drop_file_in "$drop" DOOR.SYS)
 else
   drop_home=$(dirname -- "$drop")
+  drop_named=$drop
 fi
+drop_target=$(readlink -f -- "$drop_named" 2>/dev/null)
 node_home=$(physical_dir "$node_dir")
-if [ -n "$node_home" ] && [ "$node_home" = "$(physical_dir "$drop_home")" ]; then
+if [ -n "$node_home" ] && { [ "$node_home" = "$(physical_dir "$drop_home")" ] ||
+  { [ -n "$drop_target" ] && [ "$node_home" = "$(physical_dir "$(dirname -- "$drop_target")")" ]; }; }; then
   stderr_is_line || echo "kelvo-node.sh: $node_dir is the directory of the board's drop file $drop:" \
     "give Kelvo a directory of its own for the node (such as /var/lib/kelvo/node1)" >&2
   exit 2
@@ -96,17 +114,6 @@ if [ -f "$log" ] && [ "$(wc -c <"$log")" -gt 1048576 ]; then
   mv -f "$log" "$log.1"
 fi
 exec 2>>"$log"
-
-# The drop file named $2 in directory $1, as the door chooses one: the name
-# as written when it is a regular file (or a link to one), else the first
-# regular file of another case in byte order.
-drop_file_in() {
-  if [ -f "$1/$2" ]; then
-    printf '%s\n' "$1/$2"
-  else
-    find -L "$1" -maxdepth 1 -type f -iname "$2" | LC_ALL=C sort | head -n 1
-  fi
-}
 
 if [ -d "$drop" ]; then
   found=$(drop_file_in "$drop" DOOR.SYS)

@@ -588,17 +588,21 @@ TEST_F(Recipes, TheWrappersLogIsRotated) {
 // NODE-DIR given as the board's own drop-file directory, however spelled:
 // the wrapper refuses it with a message and an exit status that is not 0, and
 // touches nothing, where it used to turn DOOR.SYS into a link to itself and
-// delete the board's door32.sys.
+// delete the board's door32.sys. A drop file named through a link elsewhere
+// (or in a directory of links) that leads into NODE-DIR is that case too.
 TEST_F(Recipes, NodeDirectoryThatIsTheDropFilesOwnIsRefused) {
   std::string drop = root + "/sbbs/node1";
   fs::create_directories(root + "/sbbs/links");
   fs::create_directory_symlink(drop, root + "/sbbs/links/node1");
+  fs::create_symlink(drop + "/DOOR.SYS", root + "/sbbs/links/DOOR.SYS");
   struct Case {
     std::string nodeDir, dropArgument;
   } cases[] = {
       {drop, drop},
       {drop, drop + "/DOOR.SYS"},
       {root + "/sbbs/links/node1/", root + "/sbbs/node1/./"},
+      {drop, root + "/sbbs/links/DOOR.SYS"},
+      {drop, root + "/sbbs/links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nodeDir + " " + c.dropArgument);

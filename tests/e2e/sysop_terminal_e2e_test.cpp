@@ -51,7 +51,7 @@ TEST(SysOpTerminal, ShowsWhatADriverWouldNotObeyAsThePcShowsIt) {
   e2e::RemoveNodeDirectory(node);
 }
 
-enum LostConsole : uint8_t { pipeOnStdout, consoleFifo, sysopTerminal };
+enum LostConsole : uint8_t { pipeOnStdout, consoleFifo, sysopTerminal, namedTerminal };
 
 constexpr char prompt[] = "Any key to continue.";
 constexpr std::chrono::seconds endBound{10};
@@ -90,10 +90,15 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
   e2e::Environment environment;
   e2e::PtyPair keyboard, caller, terminal;
   int consoleFd = -1, stdoutFd = -1, stdFd = -1;
-  if (kind == sysopTerminal) {
+  if (kind == sysopTerminal || kind == namedTerminal) {
     terminal = e2e::OpenPty();
-    stdFd = terminal.slave;
     consoleFd = terminal.master;
+  }
+  if (kind == sysopTerminal) {
+    stdFd = terminal.slave;
+  } else if (kind == namedTerminal) {
+    environment.push_back({"KELVO_CONSOLE", terminal.slavePath});
+    environment.push_back({"KELVO_KEYBOARD", terminal.slavePath});
   } else {
     keyboard = e2e::OpenPty();
     environment.push_back({"KELVO_KEYBOARD", keyboard.slavePath});
@@ -144,7 +149,20 @@ void ConsoleReaderGone(const std::string& node, LostConsole kind, bool remote, b
       << session.errors;
   EXPECT_EQ(session.caller.find("call goes on"), std::string::npos)
       << "nothing on the caller's line";
-  for (int fd : {keyboard.master, keyboard.slave, caller.slave}) {
+  // The reason is the console's own: a pipe breaks, a terminal hangs up (its
+  // keyboard's read may see that first, and the note is then the keyboard's).
+  if (kind == namedTerminal) {
+    EXPECT_EQ(session.errors.find("Broken pipe"), std::string::npos) << session.errors;
+    EXPECT_TRUE(session.errors.find(": Input/output error: the local console is gone") !=
+                    std::string::npos ||
+                session.errors.find(": the SysOp's terminal hung up") != std::string::npos)
+        << session.errors;
+  } else if (kind != sysopTerminal) {
+    EXPECT_NE(session.errors.find(": Broken pipe: the local console is gone"), std::string::npos)
+        << session.errors;
+  }
+  int namedSlave = kind == namedTerminal ? terminal.slave : -1;  // the other is closed
+  for (int fd : {keyboard.master, keyboard.slave, caller.slave, namedSlave}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -182,6 +200,86 @@ void TmuxPaneKilled(const std::string& node) {
   close(watch);
 }
 
+// After the SysOp's side is lost: a call goes on to the caller's key, a
+// local session ends; either way in order (exit 0, no run-time error), with
+// one note that holds noted.
+void ExpectTheLossTaken(e2e::RemoteSession& session, bool remote, const std::string& noted) {
+  if (remote) {
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.errors.find("the call goes on") != std::string::npos; }, endBound))
+        << session.errors;
+    session.CallerSends("x");
+  }
+  e2e::ProcessEnd end = session.WaitForEnd(endBound);
+  EXPECT_FALSE(end.killed);
+  EXPECT_EQ(end.exitCode, 0) << session.errors;
+  EXPECT_EQ(session.errors.find("Runtime error"), std::string::npos) << session.errors;
+  EXPECT_EQ(LinesHolding(session.errors, noted), 1) << session.errors;
+}
+
+// A console whose reader is gone before the screen is drawn: the door's own
+// write meets the broken pipe, not its wait, and that is the same loss, no
+// disk fault (run-time error 101).
+TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    std::string node =
+        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    e2e::PtyPair keyboard = e2e::OpenPty(), caller;
+    e2e::Environment environment = {{"KELVO_KEYBOARD", keyboard.slavePath}};
+    if (remote) {
+      caller = e2e::OpenPty();
+      environment.push_back({"KELVO_COM1", caller.slavePath});
+    }
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment, -1, ends[1]));
+    close(ends[1]);
+    if (remote) {
+      session.WatchCaller(caller.master);
+      ASSERT_TRUE(session.WaitForCaller(prompt)) << testing::PrintToString(session.caller);
+    }
+    ExpectTheLossTaken(session, remote, "standard output: Broken pipe: the local console is gone");
+    for (int fd : {keyboard.master, keyboard.slave, caller.slave}) {
+      if (fd >= 0) close(fd);
+    }
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
+// The keyboard's terminal hung up while the console (a FIFO) is still read:
+// the same loss, said as the keyboard's.
+TEST(SysOpTerminal, KeyboardTerminalGoneAloneIsTheSameLoss) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    std::string node =
+        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    e2e::PtyPair keyboard = e2e::OpenPty(), caller;
+    std::string fifo = node + "/console.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int consoleFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    e2e::Environment environment = {{"KELVO_KEYBOARD", keyboard.slavePath},
+                                    {"KELVO_CONSOLE", fifo}};
+    if (remote) {
+      caller = e2e::OpenPty();
+      environment.push_back({"KELVO_COM1", caller.slavePath});
+    }
+    e2e::RemoteSession session;
+    ASSERT_TRUE(session.Start(node, environment));
+    session.WatchConsole(consoleFd);
+    if (remote) session.WatchCaller(caller.master);
+    ASSERT_TRUE(session.WaitForConsole(prompt)) << testing::PrintToString(session.console);
+    close(keyboard.master);
+    close(keyboard.slave);
+    ExpectTheLossTaken(session, remote,
+                       "KELVO_KEYBOARD=" + keyboard.slavePath + ": the SysOp's terminal hung up");
+    if (caller.slave >= 0) close(caller.slave);
+    e2e::RemoveNodeDirectory(node);
+  }
+}
+
 TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
   struct Case {
     const char* what;
@@ -192,9 +290,11 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
       {"local, the pipe on standard output", pipeOnStdout, false},
       {"local, the FIFO", consoleFifo, false},
       {"local, the terminal on standard I/O", sysopTerminal, false},
+      {"local, the terminal the console and keyboard settings name", namedTerminal, false},
       {"remote, the pipe on standard output", pipeOnStdout, true},
       {"remote, the FIFO", consoleFifo, true},
       {"remote, the terminal on standard I/O", sysopTerminal, true},
+      {"remote, the terminal the console and keyboard settings name", namedTerminal, true},
       {"remote, the FIFO, then the board's SIGHUP", consoleFifo, true, true},
   };
   for (const Case& c : cases) {

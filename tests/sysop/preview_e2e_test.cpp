@@ -71,6 +71,12 @@ TEST(PreviewProgram, SaysWhatItCannotShow) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "kelvo-preview: /nonexistent/ZAKELVO.CFG: No such file or directory\n");
 
+  ProgramResult odd = Preview({"-c", "/nonexistent/\x1B]2;x\a\n/ZAKELVO.CFG"}, dir);
+  EXPECT_EQ(odd.err,
+            "kelvo-preview: /nonexistent/\\x1B]2;x\\x07\\x0A/ZAKELVO.CFG: No such file or "
+            "directory\n")
+      << "a path shown safely";
+
   TempDir empty;  // no ./ZAKELVO.CFG
   EXPECT_EQ(Preview({}, empty).err, "kelvo-preview: ZAKELVO.CFG: No such file or directory\n");
 

@@ -172,6 +172,18 @@ TEST(SfDoorsProgram, SaysWhatItCouldNotReadOnOneLine) {
   ProgramResult result = SfDoors({"/nonexistent/node1"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "kelvo-sfdoors: /nonexistent/node1: No such file or directory\n");
+
+  // A path is shown as the door shows one: the SysOp's terminal is given no
+  // command, and the message stays one line.
+  TempDir parent;
+  std::string odd = parent / "node\x1B]2;x\a\n1";
+  fs::create_directory(odd);
+  result = SfDoors({odd});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("node\\x1B]2;x\\x07\\x0A1/DOOR.SYS: no DOOR.SYS in any name case"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find_first_of("\x1B\a"), std::string::npos) << result.err;
 }
 
 // Whatever stands in a node under a drop file's name, the program ends at

@@ -37,6 +37,9 @@ TEST(HostConsoleFilter, TheDriversRepertoirePassesTheRestIsShown) {
       {"other CSI: scroll region, insert lines, a DEC mode set", "\x1B[1;5r\x1B[3L\x1B[4h",
        leftArrow + "[1;5r" + leftArrow + "[3L" + leftArrow + "[4h"},
       {"an intermediate byte", "\x1B[2 q", leftArrow + "[2 q"},
+      {"ED 3, which erases a terminal's scrollback, and ED with two numbers",
+       "\x1B[J\x1B[0J\x1B[1J\x1B[3J\x1B[2;2J",
+       "\x1B[J\x1B[0J\x1B[1J" + leftArrow + "[3J" + leftArrow + "[2;2J"},
       {"ESC 7, ESC c: not CSI",
        "\x1B"
        "7\x1B"

@@ -33,6 +33,7 @@ struct HostConsole {
   bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
   bool given = false;         // given up at the end: its reader stalled when a signal came
   int lostErrno = 0;          // its reader or terminal went away: given up too
+  bool terminal = false;      // when opened: once hung up, isatty() says no
   bool stderrIsLine = false;  // a note with no console is kept off standard error
 };
 
@@ -85,12 +86,13 @@ void HostConsoleStart(int fd, bool utf8, bool stderrIsLine) {
 
 void HostConsoleOpened(int fd, bool utf8) {
   console.fd = fd;
-  bool screen = utf8 || (fd >= 0 && isatty(fd) == 1);
+  console.terminal = fd >= 0 && isatty(fd) == 1;
+  bool screen = utf8 || console.terminal;
   console.translation = ConsoleTranslation{};
   console.translation.toUtf8 = utf8 || (screen && HostCharsetIsUtf8());
   console.translation.homeAfterClear = screen;
   console.translation.pcColours = screen;
-  if (isatty(fd) == 1) TakeConsoleErase(fd, console.translation);
+  if (console.terminal) TakeConsoleErase(fd, console.translation);
   console.filtered = screen;
   console.filter = ConsoleFilter{};
   console.filter.utf8 = console.translation.toUtf8;
@@ -125,7 +127,7 @@ int HostConsoleWatchFd() {
 
 void HostConsoleHungUp() {
   if (console.fd < 0 || console.given) return;
-  console.lostErrno = isatty(console.fd) == 1 ? EIO : EPIPE;
+  console.lostErrno = console.terminal ? EIO : EPIPE;
   console.given = true;
   console.pending.clear();
 }

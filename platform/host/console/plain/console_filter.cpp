@@ -93,6 +93,13 @@ bool DriverModeSet(const ConsoleFilter& filter, uint8_t final) {
   return true;
 }
 
+// ED as the driver knows it: below, above or all of the screen (0, 1, 2).
+// ED 3 erases a terminal's scrollback, which no PC had.
+bool DriverErase(const ConsoleFilter& filter) {
+  return filter.heldLength == 2 ||
+         (filter.heldLength == 3 && filter.held[2] >= '0' && filter.held[2] <= '2');
+}
+
 SequenceFate FateOf(const ConsoleFilter& filter, uint8_t final) {
   if (DriverModeSet(filter, final)) return sequenceTakenIn;
   // Only digits and ";": no private marker (?, <, =, >), no intermediate.
@@ -100,6 +107,7 @@ SequenceFate FateOf(const ConsoleFilter& filter, uint8_t final) {
     char c = filter.held[i];
     if (c != ';' && (c < '0' || c > '9')) return sequenceShown;
   }
+  if (final == 'J' && !DriverErase(filter)) return sequenceShown;
   for (const DriverSequence& sequence : driverSequenceTable) {
     if (sequence.final == static_cast<char>(final)) return sequence.fate;
   }

@@ -4,7 +4,7 @@
 // title, the clipboard, mouse reporting, colour queries), and a caller's
 // name from a drop file can hold any of it. So of the bytes a screen is
 // given, the filter passes what the driver acts on: SGR, CUP and HVP, CUU,
-// CUD, CUF and CUB, ED, EL, and the cursor's save and restore (CSI s, CSI u),
+// CUD, CUF and CUB, ED (0, 1, 2), EL, and the cursor's save and restore (CSI s, CSI u),
 // each with plain numbers only; it takes in the driver's own mode sets
 // (ESC [ = n h, ESC [ = n l) and status reports (DSR) without passing them
 // on; and it shows every other escape sequence or control byte as a PC shows
