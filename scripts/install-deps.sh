@@ -30,6 +30,7 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config # compilers and the build
   libncurses-dev                   # libtinfo: the SysOp's F9 and F10 from terminfo
+  lld                              # the static kelvo's linker: its hot functions side by side
 )
 test_packages=(
   libgtest-dev libgmock-dev     # the unit and end-to-end tests
@@ -43,6 +44,7 @@ test_packages=(
 )
 bench_packages=(
   hyperfine strace time gcc     # the figures and their reference programs
+  valgrind linux-perf           # scripts/function-order.sh: what the calls run and touch
 )
 ci_packages=(
   mmdebstrap                    # .ci/run: the clean Debian chroot
