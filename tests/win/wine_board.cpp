@@ -154,7 +154,9 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
       WindowsPath(node),
       WindowsPath(run + "/console"),
       WindowsPath(run + "/errors"),
-      handOver == passHandle ? "pass" : "withhold"};
+      handOver == passHandle       ? "pass"
+      : handOver == withholdHandle ? "withhold"
+                                   : "stdio"};
   int port[2];
   if (pipe2(port, O_CLOEXEC) != 0) return false;
   board =

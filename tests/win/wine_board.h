@@ -16,8 +16,10 @@
 
 namespace e2e {
 
-// How the board hands the socket over.
-enum HandOver : uint8_t { passHandle, withholdHandle };
+// How the board hands the caller over: the socket inherited, the socket
+// named but not inherited, or relayed through the door's standard input and
+// output (two pipes).
+enum HandOver : uint8_t { passHandle, withholdHandle, stdioPipes };
 
 class WineCall {
  public:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/e2e/remote_caller.h"
@@ -141,6 +142,40 @@ TEST_F(WineBoard, TelnetLineNegotiatesAsOnLinux) {
       << testing::PrintToString(call.caller.substr(call.caller.size() - 20));
   EXPECT_EQ(call.caller,
             LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") + e2e::boardAfterDoor);
+}
+
+// stdio, the caller on the door's standard input and output as a board's
+// standard-I/O entry passes them (pipes here): the same bytes as the Linux
+// door's, none of the SysOp's console among them, a waiting door asleep, a
+// key ends it with 0; and
+// a caller who hangs up ends the door's input, which drops the carrier.
+TEST_F(WineBoard, StdioPipesAsOnLinux) {
+  const e2e::Environment stdio = {{"KELVO_COM1", "stdio"}};
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, stdio, e2e::stdioPipes));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  e2e::ExpectMilestoneScreen(call.screen, e2e::minorCount);
+  // The pipe's reader thread signals the wait: the waiting door sleeps.
+  long before = call.DoorCpuTicks();
+  ASSERT_GE(before, 0) << "the door's process was not found";
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(1)));
+  EXPECT_LE(call.DoorCpuTicks() - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
+  call.CallerSends("x");
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.errors, "");
+  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+
+  WineCall leaving;
+  ASSERT_TRUE(leaving.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
+                            e2e::stdioPipes));
+  ASSERT_TRUE(leaving.WaitForPrompt()) << leaving.screen.ScreenText();
+  leaving.CallerHangsUp();
+  end = leaving.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << leaving.errors << leaving.boardErrors;
+  std::ifstream console(node + "/console.txt", std::ios::binary);
+  std::string shown((std::istreambuf_iterator<char>(console)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(shown.ends_with(carrierDropped)) << testing::PrintToString(shown);
 }
 
 // tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the

@@ -99,6 +99,10 @@ bool WinWriteAll(void* handle, std::string_view bytes) {
 bool WinConsoleProbe(std::string& description, std::string& failure) {
   const HostSettings& settings = WinSettings();
   DWORD mode = 0;
+  if (!settings.consoleGiven && WinStdioIsALine()) {
+    description = "nowhere: standard output is the caller's line";
+    return true;
+  }
   if (!settings.consoleGiven) {
     description = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)
                       ? "standard output, a console window"
@@ -126,6 +130,9 @@ bool WinConsoleProbe(std::string& description, std::string& failure) {
 
 void WinConsoleStart() {
   const HostSettings& settings = WinSettings();
+  if (!settings.consoleGiven && WinStdioIsALine()) {
+    return;  // nowhere: standard output is the caller's line
+  }
   if (!settings.consoleGiven) {
     TakeHandle(GetStdHandle(STD_OUTPUT_HANDLE), false);
   } else if (settings.console.empty()) {

@@ -35,8 +35,9 @@ void Push(const KEY_EVENT_RECORD& record) {
   NoteSomethingNew(idleWatch);
 }
 
-// The console's input, when standard input is one.
+// The console's input, when standard input is one and not the caller's.
 HANDLE ConsoleInput(DWORD& mode) {
+  if (WinStdioIsALine()) return nullptr;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
     return nullptr;
@@ -61,8 +62,9 @@ bool WinKeyboardProbe(std::string& description, std::string& failure) {
     failure = PathRefused(settings);
     return false;
   } else {
-    description =
-        ConsoleInput(mode) != nullptr ? "the console's keys" : "none: standard input is no console";
+    description = ConsoleInput(mode) != nullptr ? "the console's keys"
+                  : WinStdioIsALine()           ? "none: standard input is the caller's line"
+                                                : "none: standard input is no console";
   }
   return true;
 }

@@ -2,7 +2,8 @@
 // what the UART's THR takes waits in the transmit queue and leaves in large
 // writes; what arrives waits in a small receive buffer and enters RBR one
 // byte at a time; the carrier is the caller still being there. The socket
-// is non-blocking under WSAEventSelect, whose event the waits sleep on.
+// is non-blocking under WSAEventSelect, whose event the waits sleep on; the
+// stdio line's reader signals an event of its own (win_stdio_line.h).
 #include "platform/win/line/win_line.h"
 
 #include <winsock2.h>
@@ -19,6 +20,7 @@
 #include "platform/win/clock/win_clock.h"
 #include "platform/win/console/win_console.h"
 #include "platform/win/line/win_door32.h"
+#include "platform/win/line/win_stdio_line.h"
 #include "platform/win/settings/win_settings.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct WinLine : LineBuffers {
   int comIndex = 0;
   bool closeSeen = false;      // FD_CLOSE came; what was sent before it is still to read
   bool ownConnection = false;  // tcp:, so the door closes it
+  bool stdio = false;          // standard input and output, no socket
   SOCKET socket = INVALID_SOCKET;
   WSAEVENT event = WSA_INVALID_EVENT;
   ModemControl modem;
@@ -114,7 +117,7 @@ SOCKET OpenSocket(int comIndex, const LineWiring& wiring, bool& own, OpenFailure
   if (wiring.kind != lineFd) {
     failure = {
         "the Windows build takes its caller from DOOR32.SYS (door32), as a socket "
-        "handle (fd:N) or from a listener (tcp:HOST:PORT) only so far",
+        "handle (fd:N), from a listener (tcp:HOST:PORT) or on stdio only so far",
         dosPathNotFound};
     return INVALID_SOCKET;
   }
@@ -131,11 +134,26 @@ SOCKET OpenSocket(int comIndex, const LineWiring& wiring, bool& own, OpenFailure
 
 void AskCharacterMode(WinLine& line);
 
+// Standard input and output: no socket and no network event.
+void ConnectStdio(WinLine& line) {
+  std::string reason;
+  if (!WinStdioOpen(reason)) FailOpen(line, reason, dosInvalidHandle);
+  line.stdio = true;
+}
+
 void ConnectLine(WinLine& line) {
   if (line.connected) return;
   WinConsoleOpenWhenUsed();
   const LineWiring& wiring = WinSettings().comWiring[line.comIndex];
   OpenFailure failure;
+  if (wiring.kind == lineStdio) {
+    ConnectStdio(line);
+    StartLineCodec(line.codec, wiring);
+    line.connected = true;
+    anyConnected = true;
+    NoteSomethingNew(idleWatch);
+    return;
+  }
   line.socket = OpenSocket(line.comIndex, wiring, line.ownConnection, failure);
   if (line.socket == INVALID_SOCKET) FailOpen(line, failure.reason, failure.dosCode);
   line.event = WSACreateEvent();
@@ -154,8 +172,18 @@ void ConnectLine(WinLine& line) {
 
 // ---------------------------------------------------------------- moving bytes
 
+// Standard output takes the whole queue: a board's pipe or console blocks
+// the write rather than refusing it.
+void WriteStdio(WinLine& line) {
+  if (!LineUsable(line) || TxQueueLength(line.tx) == 0) return;
+  if (!WinStdioWrite(TxQueueFront(line.tx), TxQueueLength(line.tx))) return LineLost(line);
+  TxQueueDrop(line.tx, TxQueueLength(line.tx));
+  NoteSomethingNew(idleWatch);
+}
+
 // Writes the queue as far as the line takes it now.
 void WriteQueued(WinLine& line) {
+  if (line.stdio) return WriteStdio(line);
   bool moved = false;
   while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     int put = send(line.socket, reinterpret_cast<const char*>(TxQueueFront(line.tx)),
@@ -188,6 +216,7 @@ void TakeNetworkEvents(WinLine& line) {
 
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
+  if (line.stdio) return WriteStdio(line);
   while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteQueued(line);
     if (!LineUsable(line) || TxQueueLength(line.tx) == 0 || line.closeSeen) return;
@@ -196,12 +225,22 @@ void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
   }
 }
 
+// What the reader thread took; the end of standard input is the caller's.
+void PumpStdio(WinLine& line, size_t room) {
+  uint8_t bytes[rxBufferBytes];
+  bool ended = false;
+  size_t got = WinStdioTake(bytes, room, ended);
+  if (got > 0) LineTakeArrived(line, bytes, got, WriteQueuedNow);
+  if (ended) LineLost(line);
+}
+
 void PumpLine(WinLine& line) {
   if (!LineUsable(line)) return;
-  TakeNetworkEvents(line);
+  if (!line.stdio) TakeNetworkEvents(line);
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
   size_t room = LineReadRoom(line);
   if (room == 0) return;
+  if (line.stdio) return PumpStdio(line, room);
   uint8_t bytes[rxBufferBytes];
   int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
   if (got > 0) {
@@ -275,6 +314,11 @@ WinSerialLine comLines[comPortCount] = {WinSerialLine(lines[0]), WinSerialLine(l
 // The socket goes back to the board blocking, as it came: under wine the
 // door's duplicate shares the board's non-blocking flag.
 void EndLine(WinLine& line) {
+  if (line.connected && line.stdio && LineUsable(line)) {
+    LineEndNegotiation(line.codec);
+    LineSendAnswers(line, WriteQueuedNow);
+    WriteStdio(line);
+  }
   if (!line.connected || line.socket == INVALID_SOCKET) return;
   if (LineUsable(line)) {  // a telnet client gets back what the door's requests changed
     LineEndNegotiation(line.codec);
@@ -293,6 +337,12 @@ void EndLine(WinLine& line) {
 
 bool WinLineProbe(int comIndex, std::string& failure) {
   const HostSettings& settings = WinSettings();
+  if (settings.comWiring[comIndex].kind == lineStdio) {
+    std::string reason;
+    if (WinStdioPresent(reason)) return true;
+    failure = ComSettingText(settings, comIndex) + ": " + reason;
+    return false;
+  }
   OpenFailure opened;
   bool own = false;
   SOCKET socket = OpenSocket(comIndex, settings.comWiring[comIndex], own, opened);
@@ -341,7 +391,9 @@ void WinLinesFlush() {
 int WinLinesWaitHandles(void** handles, int max) {
   int count = 0;
   for (const WinLine& line : lines) {
-    if (LineUsable(line) && count < max) handles[count++] = line.event;
+    if (LineUsable(line) && count < max) {
+      handles[count++] = line.stdio ? WinStdioReadyEvent() : line.event;
+    }
   }
   return count;
 }

@@ -23,6 +23,13 @@ const HostSettings& WinSettings() {
   return settings;
 }
 
+bool WinStdioIsALine() {
+  for (const LineWiring& wiring : WinSettings().comWiring) {
+    if (wiring.kind == lineStdio) return true;
+  }
+  return false;
+}
+
 void WinReportSettingFailure(const std::string& text) {
   if (!WinConsoleIsStandardError()) WinConsoleNote(text);
   MachineReportError(text);

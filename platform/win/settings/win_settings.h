@@ -9,6 +9,10 @@
 // Read on the first call; the same record afterwards.
 const HostSettings& WinSettings();
 
+// A COM port's line is the door's standard input and output (stdio): then
+// neither is the SysOp's console or keyboard, as on Linux.
+bool WinStdioIsALine();
+
 // The board logs standard error and the sysop may watch the console: the
 // report goes to both, once where they are the same.
 void WinReportSettingFailure(const std::string& text);

@@ -3,14 +3,18 @@
 // through DOOR32.SYS as Windows boards do (kind 2, the handle inheritable,
 // its number on line 2), waits for the door and takes the caller back.
 //
-//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio
 //
 // DOOR is the door's command line, as a board's door entry holds it, with
 // %H replaced by the socket's handle as Synchronet's %H is. The
 // port listened on goes to standard output, on a line of its own, for
 // the test's caller to connect to. The door runs in NODE with
 // its standard output in CONSOLE and its standard error in ERRORS; withhold
-// names the socket on line 2 but does not let the door inherit it. After
+// names the socket on line 2 but does not let the door inherit it; stdio
+// gives the door the caller on its standard input and output instead, two
+// anonymous pipes that the board relays to and from the socket (DOOR32.SYS
+// kind 0), as a board's standard-I/O door entry does; CONSOLE is unused
+// then, and the end of the caller's data closes the door's input. After
 // the door the board sends "board\r\n" on its own copy of the socket. Its
 // exit code is the door's; 200 and up when the board itself failed, with
 // why on its standard error.
@@ -54,14 +58,54 @@ SOCKET AcceptCaller(SOCKET listener) {
   return accept(listener, nullptr, nullptr);
 }
 
+// The stdio hand-over: the board's ends of the door's two pipes and the
+// caller, relayed by a thread each way.
+struct Relay {
+  SOCKET caller = INVALID_SOCKET;
+  HANDLE toDoor = nullptr;    // the door's standard input, written here
+  HANDLE fromDoor = nullptr;  // the door's standard output, read here
+};
+
+DWORD WINAPI CallerToDoor(void* context) {
+  Relay& relay = *static_cast<Relay*>(context);
+  char bytes[4096];
+  for (int got; (got = recv(relay.caller, bytes, sizeof bytes, 0)) > 0;) {
+    DWORD put = 0;
+    if (!WriteFile(relay.toDoor, bytes, static_cast<DWORD>(got), &put, nullptr)) break;
+  }
+  CloseHandle(relay.toDoor);  // the caller left: the door's input ends
+  return 0;
+}
+
+DWORD WINAPI DoorToCaller(void* context) {
+  Relay& relay = *static_cast<Relay*>(context);
+  char bytes[4096];
+  DWORD got = 0;
+  while (ReadFile(relay.fromDoor, bytes, sizeof bytes, &got, nullptr) && got > 0) {
+    if (send(relay.caller, bytes, static_cast<int>(got), 0) != static_cast<int>(got)) break;
+  }
+  return 0;
+}
+
+// Pipes for the door's standard input and output, only the door's ends
+// inheritable.
+bool MakePipes(Relay& relay, HANDLE& doorIn, HANDLE& doorOut) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreatePipe(&doorIn, &relay.toDoor, &inherit, 0) &&
+         CreatePipe(&relay.fromDoor, &doorOut, &inherit, 0) &&
+         SetHandleInformation(relay.toDoor, HANDLE_FLAG_INHERIT, 0) &&
+         SetHandleInformation(relay.fromDoor, HANDLE_FLAG_INHERIT, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold\n", stderr);
+    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio\n", stderr);
     return 200;
   }
   bool pass = std::string(argv[5]) == "pass";
+  bool stdio = std::string(argv[5]) == "stdio";
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -83,17 +127,26 @@ int main(int argc, char** argv) {
     return Fail("cannot make the socket inheritable");
   }
   std::string node = argv[2];
-  std::string door32 = "2\r\n" + std::to_string(static_cast<unsigned long long>(caller)) +
-                       "\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\nSample\r\n"
-                       "10\r\n60\r\n1\r\n1\r\n";
+  std::string door32 = stdio
+                           ? "0\r\n0\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\n"
+                             "Sample\r\n10\r\n60\r\n1\r\n1\r\n"
+                           : "2\r\n" + std::to_string(static_cast<unsigned long long>(caller)) +
+                                 "\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\nSample\r\n"
+                                 "10\r\n60\r\n1\r\n1\r\n";
   if (!WriteWhole(node + "\\DOOR32.SYS", door32)) return Fail("cannot write DOOR32.SYS");
 
   STARTUPINFOA start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = INVALID_HANDLE_VALUE;
-  start.hStdOutput = InheritableFile(argv[3]);
+  start.hStdOutput = INVALID_HANDLE_VALUE;
   start.hStdError = InheritableFile(argv[4]);
+  Relay relay;
+  relay.caller = caller;
+  if (stdio && !MakePipes(relay, start.hStdInput, start.hStdOutput)) {
+    return Fail("cannot make the door's pipes");
+  }
+  if (!stdio) start.hStdOutput = InheritableFile(argv[3]);
   PROCESS_INFORMATION door = {};
   std::string command = argv[1];
   for (size_t at; (at = command.find("%H")) != std::string::npos;) {
@@ -104,12 +157,21 @@ int main(int argc, char** argv) {
     return Fail("cannot start the door");
   }
   CloseHandle(door.hThread);
+  HANDLE relays[2] = {nullptr, nullptr};
+  if (stdio) {  // the door's ends are the door's alone now
+    CloseHandle(start.hStdInput);
+    CloseHandle(start.hStdOutput);
+    relays[0] = CreateThread(nullptr, 0, CallerToDoor, &relay, 0, nullptr);
+    relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
+  }
   if (WaitForSingleObject(door.hProcess, 120000) != WAIT_OBJECT_0) {
     TerminateProcess(door.hProcess, 255);
     return Fail("the door did not end within two minutes");
   }
   DWORD exitCode = 0;
   GetExitCodeProcess(door.hProcess, &exitCode);
+  // Everything the door wrote reaches the caller before the board's line.
+  if (relays[1] != nullptr) WaitForSingleObject(relays[1], 10000);
   // The board still has its caller after the door.
   u_long blocking = 0;
   ioctlsocket(caller, FIONBIO, &blocking);
