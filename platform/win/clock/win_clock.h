@@ -1,6 +1,6 @@
 // The Windows machine's clocks: the BIOS tick count on the performance
-// counter from the time of day at the start, and a steady millisecond count
-// for intervals.
+// counter from the time of day at the start, each local day as long as the
+// zone makes it, and a steady millisecond count for intervals.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ uint32_t WinMillisecondsToNextTick();
 // Milliseconds until the tick count reaches tick; 0 when it stands there or
 // no more than half a day past it.
 uint32_t WinMillisecondsToTick(uint32_t tick);
+
+// The local day of that date in nanoseconds, by the zone's rules: 24 hours,
+// or 23 or 25 on a day the clocks change; at least an hour.
+int64_t WinLocalDayLength(int year, int month, int day);
 
 // A steady count of milliseconds, for intervals only.
 uint64_t WinSteadyMilliseconds();
