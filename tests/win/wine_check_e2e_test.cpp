@@ -42,6 +42,13 @@ TEST_F(WineCheck, SaysWhatACallWouldDo) {
   EXPECT_NE(run.output.find("console: nowhere (none)"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("result: a call on this node runs cleanly"), std::string::npos)
       << run.output;
+
+  // stdio: standard output is the caller's, so the console is nowhere.
+  check = e2e::StartUnderWine(KELVO_WIN_KELVO, {"--check"}, node, {{"KELVO_COM1", "stdio"}});
+  run = e2e::WaitUnderWine(check);
+  EXPECT_NE(run.output.find("console: nowhere: standard output is the caller's line"),
+            std::string::npos)
+      << run.output;
 }
 
 }  // namespace
