@@ -7,7 +7,7 @@
 # rounds of RUNS runs of each, the order swapped every round so that the
 # drift of a busy machine hits both alike; the ratio is the median of the
 # rounds' ratios of medians.
-# Peak RSS: /usr/bin/time's maximum resident set size, median of 21 runs.
+# Peak RSS and minor page faults: /usr/bin/time's, medians of 21 runs.
 # Run by bench/run.sh, which sets KELVO, BENCH_TOOLS and BENCH_DIR, and for
 # another machine's build BENCH_EMULATOR: then both programs run under it
 # and only the wall time is taken, since the emulator's own memory and system
@@ -71,18 +71,25 @@ row "no-milestone call, median wall time" "$(printf '%.0f us' "$k_us")" \
 row "no-milestone call, against stdio's reads" "-" "static C, stdio" \
   "$(printf '%.3f' "$stdio_ratio")" "- (the record)" "-"
 
-peak_rss_kib() {
-  : >"$work/rss"
+# memory PROGRAM: its peak RSS in KiB and its minor page faults, the medians
+# of 21 runs, as "RSS FAULTS".
+memory() {
+  : >"$work/rss" && : >"$work/faults"
   for _ in $(seq 21); do
-    /usr/bin/time -f '%M' -o "$work/one" "$1" >/dev/null
-    cat "$work/one" >>"$work/rss"
+    /usr/bin/time -f '%M %R' -o "$work/one" "$1" >/dev/null
+    awk '{ print $1 >>"'"$work/rss"'"; print $2 >>"'"$work/faults"'" }' "$work/one"
   done
-  median "$work/rss"
+  echo "$(median "$work/rss") $(median "$work/faults")"
 }
-k_rss="$(peak_rss_kib "$KELVO")"
-r_rss="$(peak_rss_kib "$reference")"
+read -r k_rss k_faults <<<"$(memory "$KELVO")"
+read -r r_rss r_faults <<<"$(memory "$reference")"
+k_ratio="$(ratio "$k_rss" "$r_rss")"
 row "no-milestone call, peak RSS" "$k_rss KiB" "$r_rss KiB (static C)" \
-  "$(ratio "$k_rss" "$r_rss")" "<= 2 MiB" "$(at_most "$k_rss" 2048)"
+  "$k_ratio" "<= 1.5 x reference" "$(at_most "$k_ratio" 1.5)"
+# Mostly pages of the binary's code, which the kernel maps 64 KiB around
+# each first touch: the faults follow how far apart the code run lies.
+row "no-milestone call, minor page faults" "$k_faults" "$r_faults (static C)" \
+  "$(ratio "$k_faults" "$r_faults")" "- (the record)" "-"
 
 # The system calls behind those numbers: the C library's start and the two
 # files, each looked up with stat, opened, read to its end and closed, so one

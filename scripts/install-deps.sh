@@ -19,14 +19,18 @@
 #                                     (dpkg's multiarch: ARCH is added to
 #                                     dpkg's architectures) and qemu-user, to
 #                                     build for that machine and test there
-# Options add up: --build --bench is what bench/run.sh needs; --release and
-# --arch add to the others, or to the default.
+#   scripts/install-deps.sh --win64   also mingw-w64 and wine: kelvo.exe for
+#                                     64-bit Windows, its tests under wine and
+#                                     its zip (scripts/release.sh win64)
+# Options add up: --build --bench is what bench/run.sh needs; --release,
+# --arch and --win64 add to the others, or to the default.
 set -euo pipefail
 
 # Each set is one line per purpose, so that a new tool is a line of its own.
 build_packages=(
   g++ cmake ninja-build pkg-config # compilers and the build
   libncurses-dev                   # libtinfo: the SysOp's F9 and F10 from terminfo
+  lld                              # the static kelvo's linker: its hot functions side by side
 )
 test_packages=(
   libgtest-dev libgmock-dev     # the unit and end-to-end tests
@@ -40,6 +44,7 @@ test_packages=(
 )
 bench_packages=(
   hyperfine strace time gcc     # the figures and their reference programs
+  valgrind linux-perf           # scripts/function-order.sh: what the calls run and touch
 )
 ci_packages=(
   mmdebstrap                    # .ci/run: the clean Debian chroot
@@ -57,6 +62,11 @@ release_packages=(
 # qemu-user-static's, since the time-out tests preload libfaketime into them.
 cross_packages=(qemu-user)
 cross_libraries=(libncurses-dev)
+win64_packages=(
+  g++-mingw-w64-x86-64-posix    # kelvo.exe, static, with the POSIX thread model
+  wine wine64                   # its tests: a Windows board and kelvo.exe under wine
+  zip                           # the Windows release
+)
 cross_compiler() {
   case "$1" in
     arm64) echo g++-aarch64-linux-gnu ;;
@@ -68,7 +78,7 @@ cross_compiler() {
 
 usage() {
   echo "usage: scripts/install-deps.sh [--build] [--bench] [--ci] [--pictures] [--release]" \
-    "[--arch arm64|armhf|i386]..." >&2
+    "[--arch arm64|armhf|i386]... [--win64]" >&2
   exit 2
 }
 packages=()
@@ -81,6 +91,7 @@ while [ $# -gt 0 ]; do
     --ci) packages+=("${ci_packages[@]}") && chosen=1 ;;
     --pictures) packages+=("${picture_packages[@]}") && chosen=1 ;;
     --release) packages+=("${release_packages[@]}") ;;
+    --win64) packages+=("${win64_packages[@]}") ;;
     --arch)
       [ $# -ge 2 ] || usage
       compiler="$(cross_compiler "$2")" || usage

@@ -4,7 +4,9 @@
 #
 #   scripts/release.sh [--test] [ARCH...]
 #
-# ARCH is amd64, i386, arm64 or armhf; all four unless given. amd64 is built
+# ARCH is amd64, i386, arm64 or armhf; all four unless given. win64, named
+# alone or beside them, makes dist/kelvo-VERSION-win64.zip instead of a
+# package: see release_win64 below. amd64 is built
 # with this machine's compiler, the others with Debian's cross compilers
 # (cmake/toolchain-ARCH.cmake). Each package is checked before it goes to
 # dist/: its Architecture, no Depends, and every program in it static and
@@ -20,8 +22,12 @@ if [ "${1:-}" = "--test" ]; then
   test=1
   shift
 fi
-archs=("$@")
-[ ${#archs[@]} -gt 0 ] || archs=(amd64 i386 arm64 armhf)
+archs=()
+win64=0
+for arch in "$@"; do
+  if [ "$arch" = win64 ]; then win64=1; else archs+=("$arch"); fi
+done
+[ ${#archs[@]} -gt 0 ] || [ $win64 = 1 ] || archs=(amd64 i386 arm64 armhf)
 native="$(dpkg --print-architecture)"
 jobs=${KELVO_JOBS:-$(nproc)}
 
@@ -36,7 +42,7 @@ machine_of() {
   esac
 }
 
-for arch in "${archs[@]}"; do
+for arch in "${archs[@]+"${archs[@]}"}"; do
   machine_of "$arch" >/dev/null || { echo "release.sh: no such machine: $arch" >&2; exit 2; }
   if [ "$arch" != "$native" ] && [ ! -f "cmake/toolchain-$arch.cmake" ]; then
     echo "release.sh: no cross build for $arch on $native" >&2
@@ -46,7 +52,8 @@ done
 # The tests' tools only for --test; a cross compiler for each foreign machine.
 deps=(--release)
 [ $test = 1 ] || deps+=(--build)
-for arch in "${archs[@]}"; do [ "$arch" = "$native" ] || deps+=(--arch "$arch"); done
+for arch in "${archs[@]+"${archs[@]}"}"; do [ "$arch" = "$native" ] || deps+=(--arch "$arch"); done
+[ $win64 = 0 ] || deps+=(--win64)
 scripts/install-deps.sh "${deps[@]}"
 
 # check_package ARCH DEB: its label, its dependencies and its programs.
@@ -71,9 +78,65 @@ check_package() {
   return $ok
 }
 
+# The Windows zip: kelvo.exe and kelvo-sfdoors.exe, static (no DLL but
+# Windows' own, which objdump lists), the node wrapper, README.txt and
+# BBSNOTES.DOC with CR LF line ends, and the example node as real files.
+# With --test the unit tests run under wine beside them, and the wine tests
+# of the programs and the zip in a build for this machine.
+release_win64() {
+  local dir="build/dist/win64" version name stage exe dlls
+  version="$(sed -n 's/^project(kelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+  name="kelvo-$version-win64"
+  echo "== release: win64"
+  local unit=()
+  [ $test = 0 ] || unit=(-DKELVO_WINE_UNIT_TESTS=ON)
+  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unit[@]+"${unit[@]}"}" \
+           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-win64.cmake" >/dev/null &&
+         cmake --build "$dir" -j "$jobs"; }; then
+    failed+=("win64 (build)")
+    return
+  fi
+  for exe in "$dir/kelvo.exe" "$dir/kelvo-sfdoors.exe"; do
+    dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p')"
+    if grep -Eviq '^(kernel32|msvcrt|ws2_32|advapi32|user32)\.dll$' <<<"$dlls"; then
+      echo "$exe: needs $(tr '\n' ' ' <<<"$dlls")" >&2
+      failed+=("win64 (package)")
+      return
+    fi
+  done
+  stage="$dir/zip/$name"
+  rm -rf "$dir/zip" && mkdir -p "$stage/example"
+  cp "$dir/kelvo.exe" "$dir/kelvo-sfdoors.exe" "$stage/"
+  x86_64-w64-mingw32-strip "$stage"/*.exe
+  for text in packaging/win64/kelvo-node.cmd packaging/win64/README.txt \
+              packaging/win64/BBSNOTES.DOC; do
+    sed 's/\r$//; s/$/\r/' "$text" >"$stage/$(basename "$text")"
+  done
+  cp -L examples/node/* "$stage/example/"
+  rm -f "dist/$name.zip"
+  (cd "$dir/zip" && zip -qrX "$top/dist/$name.zip" "$name") || { failed+=("win64 (zip)"); return; }
+  echo "dist/$name.zip"
+
+  [ $test = 1 ] || return 0
+  echo "== tests: win64, under wine"
+  local tests="build/dist/win64-tests"
+  if ! { cmake -S . -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=ON \
+           -DKELVO_UNIT_TESTS=OFF -DKELVO_WIN64_BUILD="$top/$dir" \
+           -DKELVO_WIN64_ZIP="$top/dist/$name.zip" >/dev/null &&
+         cmake --build "$tests" -j "$jobs" --target kelvo_win_e2e_tests; }; then
+    failed+=("win64 (test build)")
+    return
+  fi
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300) ||
+    failed+=("win64 (unit tests)")
+  (cd "$tests" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 -R '^Wine') ||
+    failed+=("win64 (tests)")
+}
+
 failed=()
 mkdir -p dist
-for arch in "${archs[@]}"; do
+[ $win64 = 0 ] || release_win64
+for arch in "${archs[@]+"${archs[@]}"}"; do
   dir="build/dist/$arch"
   options=(-DCMAKE_BUILD_TYPE=Release -DKELVO_STATIC=ON)
   if [ "$arch" = "$native" ]; then
@@ -126,4 +189,5 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
   exit 1
 fi
+[ $win64 = 0 ] || archs+=(win64)
 echo "== packages in dist/ for ${archs[*]}$([ $test = 1 ] && echo ", every test passed")"

@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, and as the static release binary, and runs every
 # test in each build (the release build: the programs' end-to-end tests). Every build runs even when one before it failed; the
 # exit code is non-zero when any did.
+# First the Windows zip, cross-built by scripts/release.sh, with the unit
+# tests beside it under wine; the plain build runs the zip's wine tests.
 # Then the arm64 release, cross-built and packaged by scripts/release.sh,
 # whose programs' end-to-end tests run under qemu-user.
 # Then the fuzz targets, built with clang, run for KELVO_FUZZ_SECONDS each.
@@ -20,16 +22,35 @@ stage() {
 }
 
 stage install
-scripts/install-deps.sh --release --arch arm64
+scripts/install-deps.sh --release --arch arm64 --win64
 
 # KELVO_JOBS caps the build and test jobs on a shared machine.
 jobs=${KELVO_JOBS:-$(nproc)}
 failed=()
+
+# The Windows zip, whose programs and wrapper the plain build's tests run
+# under wine: without it they are left out, and the stage has failed.
+stage win64
+echo "== release for Windows x64"
+version="$(sed -n 's/^project(kelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+win64_options=(-DKELVO_WIN64_BUILD= -DKELVO_WIN64_ZIP=)
+if KELVO_JOBS=$jobs scripts/release.sh win64; then
+  win64_options=(-DKELVO_WIN64_BUILD="$PWD/build/dist/win64"
+                 -DKELVO_WIN64_ZIP="$PWD/dist/kelvo-$version-win64.zip")
+  # The unit tests too, in the zip's build, run under wine there.
+  echo "== unit tests: win64, under wine"
+  { cmake -S . -B build/dist/win64 -DKELVO_WINE_UNIT_TESTS=ON >/dev/null &&
+    cmake --build build/dist/win64 -j "$jobs" &&
+    (cd build/dist/win64 && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300); } ||
+    failed+=("win64 (unit tests)")
+else
+  failed+=("win64")
+fi
 for build in plain sanitize release; do
   stage "$build"
   dir="build/$build"
   case "$build" in
-    plain) options=(-DKELVO_SANITIZE=OFF) ;;
+    plain) options=(-DKELVO_SANITIZE=OFF "${win64_options[@]}") ;;
     sanitize) options=(-DKELVO_SANITIZE=ON) ;;
     # kelvo as installed, linked statically; the runs under libfaketime take
     # kelvo_dynamic, the same objects linked against the dynamic C library.

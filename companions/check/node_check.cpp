@@ -1,4 +1,4 @@
-// The door's own readers and decision run on the host in inspection: the
+// The door's own readers and decision run on the machine in inspection: the
 // announcer's files, InitDoor on SFDoors.Dat with its fatal report caught
 // rather than logged, and each COM port's line opened and closed as the
 // door would open it.
@@ -18,6 +18,7 @@
 #include "announcer/announcer_flow.h"
 #include "announcer/kit_identity.h"
 #include "companions/check/file_facts.h"
+#include "companions/files/file_calls.h"
 #include "companions/files/regular_file.h"
 #include "doorkit/convert.h"
 #include "doorkit/fatal.h"
@@ -25,13 +26,10 @@
 #include "doorkit/util.h"
 #include "kelvo_version.h"
 #include "platform/dos/dos_names.h"
-#include "platform/host/line/door32_line.h"
-#include "platform/host/line/host_line.h"
-#include "platform/host/machine/console_wiring.h"
-#include "platform/host/machine/host_run.h"
-#include "platform/host/settings/host_settings.h"
+#include "platform/dos/file_system.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/quoted_text.h"
+#include "platform/inspection.h"
 #include "platform/platform.h"
 
 namespace {
@@ -78,7 +76,7 @@ bool LookAt(const char* name, FileFacts& facts) {
     } else if (!NotAFileKind(path).empty()) {
       Say(std::string(name) + ": " + found + " is " + failure + ": the door does not read it");
       return false;
-    } else if (struct stat entry; lstat(path.c_str(), &entry) == 0) {
+    } else if (EntryIsThere(path)) {
       // There, but the door's open fails as this one did (EACCES, ELOOP).
       Say(std::string(name) + ": " + SafeExcerpt(found) + ": " + failure +
           ": the door cannot read it");
@@ -115,9 +113,7 @@ bool DoorLine(const char* name, int n, std::string& line) {
 // else where the Debian package puts it.
 std::string SampleDoorSysPath() {
   const std::string sample = "/share/doc/kelvo/examples/remote-minor/DOOR.SYS";
-  char self[4096];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string prefix = length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+  std::string prefix = LinkTarget("/proc/self/exe");
   for (int up = 0; up < 2 && !prefix.empty(); ++up) prefix.erase(prefix.rfind('/'));
   struct stat status;
   for (const std::string& path : {prefix + sample, "/usr" + sample, "/usr/local" + sample}) {
@@ -273,9 +269,7 @@ int ErrorLogStatus() {
     if (status == dosOk) DosClose(log);
     return status;
   }
-  char target[4096];
-  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-  if (length > 0) path.assign(target, static_cast<size_t>(length));  // a link to make the log at
+  path = FollowLinks(path);  // a link to make the log at, followed as the door's create follows it
   std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
   struct stat status;
   if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dosPathNotFound;
@@ -329,7 +323,7 @@ bool CheckSession(bool betweenCalls) {
   return true;
 }
 
-std::string Door32Text(const Door32Line& door32) {
+std::string Door32Text(const Door32Facts& door32) {
   if (!door32.named) return "DOOR32.SYS names no line: " + door32.reason;
   return SafeExcerpt(door32.file) + " (line 1 " + QuotedExcerpt(door32.kind) + ", line 2 " +
          QuotedExcerpt(door32.handle) + "): " + DescribeWiring(door32.wiring);
@@ -337,7 +331,7 @@ std::string Door32Text(const Door32Line& door32) {
 
 // The DOOR32.SYS that a door32 port read, said as the other drop files are,
 // once however many ports read it; a file not read is said in the port's line.
-void SayDoor32Sys(const Door32Line& door32, std::vector<std::string>& said) {
+void SayDoor32Sys(const Door32Facts& door32, std::vector<std::string>& said) {
   if (!door32.read) return;
   for (const std::string& file : said) {
     if (file == door32.file) return;
@@ -347,7 +341,7 @@ void SayDoor32Sys(const Door32Line& door32, std::vector<std::string>& said) {
 }
 
 void CheckComPorts() {
-  const HostSettings& settings = ReadHostSettings();
+  const HostSettings& settings = InspectedSettings();
   std::vector<std::string> door32Said;
   for (int com = 0; com < comPortCount; ++com) {
     const LineWiring& wiring = settings.comWiring[com];
@@ -356,7 +350,7 @@ void CheckComPorts() {
                        (settings.comGiven[com] ? ComSettingText(settings, com) : name + " unset") +
                        ": " + DescribeWiring(wiring);
     if (wiring.kind == lineDoor32) {
-      const Door32Line& door32 = Door32LineFor(com, wiring);
+      Door32Facts door32 = InspectDoor32(com, wiring);
       SayDoor32Sys(door32, door32Said);
       text += ", " + Door32Text(door32);
     }
@@ -371,7 +365,7 @@ void CheckLine(bool sessionRead) {
   if (!sessionRead || doorSession.localOnly) return;
   int com = doorSession.comIndex;
   std::string failure;
-  if (HostLineProbe(com, failure)) {
+  if (ProbeLine(com, failure)) {
     Say("line: COM" + std::to_string(com + 1) + " opens (opened and closed at once, nothing sent)");
   } else {
     Problem(failure);
@@ -382,7 +376,7 @@ void CheckLine(bool sessionRead) {
 // when F9 is pressed (and then says only in its log): empty when it can.
 std::string HangupFileCannotBeMade(const std::string& path) {
   struct stat status;
-  if (lstat(path.c_str(), &status) == 0) {
+  if (EntryIsThere(path)) {
     return access(path.c_str(), W_OK) == 0 ? "" : SafeExcerpt(path) + ": " + std::strerror(errno);
   }
   size_t slash = path.rfind('/');
@@ -395,7 +389,7 @@ std::string HangupFileCannotBeMade(const std::string& path) {
 }
 
 void CheckHangupFile(bool keyboard) {
-  const HostSettings& settings = ReadHostSettings();
+  const HostSettings& settings = InspectedSettings();
   if (!settings.hangupFileGiven) return;
   std::string setting = SettingText(settingHangupFile, settings.hangupFile);
   if (settings.hangupFile.empty()) {
@@ -416,7 +410,7 @@ void CheckHangupFile(bool keyboard) {
 
 void CheckLocalSide() {
   std::string description, failure;
-  if (HostConsoleProbe(description, failure)) {
+  if (ProbeConsole(description, failure)) {
     Say("console: " + description);
   } else {
     Problem(failure);
@@ -424,7 +418,7 @@ void CheckLocalSide() {
   // A keyboard that cannot be opened is a problem of its own; "none" is
   // how the probe describes having no keyboard.
   bool keyboard = true;
-  if (HostKeyboardProbe(description, failure)) {
+  if (ProbeKeyboard(description, failure)) {
     Say("keyboard: " + description);
     keyboard = description.rfind("none", 0) != 0;
   } else {
@@ -441,7 +435,7 @@ std::string CurrentDirectory() {
 }  // namespace
 
 int CheckNode() {
-  HostStartInspection();
+  StartInspection();
   Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
   // No drop file at all: the node as the wrapper leaves it between calls.
   bool betweenCalls = BetweenCalls();

@@ -10,9 +10,8 @@
 
 #include "companions/check/node_check.h"
 #include "kelvo_version.h"
-#include "platform/host/line/wired_line.h"
-#include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/quoted_text.h"
+#include "platform/inspection.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ bool IsSysopOption(const char* argument) {
 // caller's line.
 void NoteMistypedOption(int argc, char** argv) {
   if (argc < 2 || argv[1][0] != '-') return;
-  if (FdIsWiredLine(ReadHostSettings(), STDERR_FILENO)) return;
+  if (StandardErrorIsCallersLine()) return;
   std::string note = "kelvo: " + QuotedExcerpt(argv[1]) + (argc == 2 ? "" : " with more after it") +
                      " is not an option of kelvo: its options are --check, --version and --help, "
                      "each alone (kelvo --help); the door reads no command line and runs as a "

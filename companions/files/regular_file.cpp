@@ -9,17 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "companions/files/file_calls.h"
 #include "platform/host/settings/plain/quoted_text.h"
 
 namespace {
-
-std::string KindOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "a directory";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  return "not a regular file";
-}
 
 // Up to one byte past the bound, which tells a file that is too large
 // whatever its size said when it was opened.
@@ -48,7 +41,7 @@ bool ReadBounded(int fd, std::string& bytes, std::string& failure, size_t maxByt
 std::string NotAFileKind(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
-  return KindOf(st);
+  return EntryKindText(st);
 }
 
 // A link whose file is gone is common where a board clears its drop files
@@ -58,20 +51,17 @@ std::string NotAFileReason(const std::string& path) {
   if (!kind.empty()) return kind + ", not a file";
   struct stat st;
   if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return "";
-  char target[4096];
-  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-  if (length < 0) return "";
-  return "a link to a missing file (" +
-         SafeExcerpt(std::string_view(target, static_cast<size_t>(length))) + ")";
+  std::string target = LinkTarget(path);
+  if (target.empty()) return "";
+  return "a link to a missing file (" + SafeExcerpt(target) + ")";
 }
 
-// O_NONBLOCK keeps the open of a pipe from waiting for a writer.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& failure,
                      size_t maxBytes) {
   bytes.clear();
   failure = NotAFileReason(path);
   if (!failure.empty()) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | readOpenFlags);
   if (fd < 0) {
     failure = std::strerror(errno);
     return false;
@@ -81,7 +71,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& f
   if (fstat(fd, &st) != 0) {
     failure = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    failure = KindOf(st) + ", not a file";
+    failure = EntryKindText(st) + ", not a file";
   } else {
     whole = ReadBounded(fd, bytes, failure, maxBytes);
   }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "companions/files/file_calls.h"
 #include "companions/files/regular_file.h"
 #include "platform/host/settings/plain/quoted_text.h"
 
@@ -71,15 +72,14 @@ bool ReadNodeFile(const std::string& path, std::string& text, std::string& failu
 bool ChangedBefore(const std::string& older, const std::string& newer) {
   struct stat a, b;
   if (stat(older.c_str(), &a) != 0 || stat(newer.c_str(), &b) != 0) return false;
-  if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
-  return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+  return ChangedBeforeStat(a, b);
 }
 
 bool ReplaceFile(const std::string& dir, const std::string& name, const std::string& text,
                  std::string& failure) {
   std::string target = PathIn(dir, name);
   std::string temporary = PathIn(dir, "." + name + "." + std::to_string(getpid()));
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | writeOpenFlags, 0644);
   if (fd < 0) {
     failure = SafeExcerpt(temporary) + ": " + std::strerror(errno);
     return false;
@@ -90,7 +90,7 @@ bool ReplaceFile(const std::string& dir, const std::string& name, const std::str
     written = false;
     writeError = errno;
   }
-  if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!written || !RenameOver(temporary, target)) {
     failure = SafeExcerpt(target) + ": " + std::strerror(written ? errno : writeError);
     unlink(temporary.c_str());
     return false;

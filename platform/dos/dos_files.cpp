@@ -1,9 +1,7 @@
 // DOS file services on Linux files, shared by every machine: DOS names, the
 // read-only attribute and DOS error codes. Only this file knows errno for files.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/file_system.h"
 #include "platform/pc/board.h"
 #include "platform/platform.h"
 
@@ -30,12 +29,8 @@ int DosErrorFromErrno(int err) {
       return dosTooManyOpenFiles;
     case EBADF:
       return dosInvalidHandle;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return dosWriteFault;
     default:
-      return dosAccessDenied;
+      return NoRoomError(err) ? dosWriteFault : dosAccessDenied;
   }
 }
 
@@ -72,29 +67,6 @@ std::string ExactPath(std::string_view name) {
 // creates or deletes as a file.
 bool NamesNoFile(std::string_view name) {
   return !name.empty() && (name.back() == '\\' || name.back() == '/');
-}
-
-// A file or a device (a log may go to /dev/null) takes writes; a named pipe
-// without a reader would hold the open forever.
-bool NotWritable(const struct stat& st) {
-  return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-// O_EXCL refuses a symbolic link even when it names nothing yet, so a log
-// that nodes share through links is created where the link points.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 8; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char target[PATH_MAX];
-    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    if (n <= 0) break;
-    std::string next(target, static_cast<size_t>(n));
-    std::string::size_type slash = path.find_last_of('/');
-    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-    path = next;
-  }
-  return path;
 }
 
 // Finds the file that name stands for: the name as written when it is a
@@ -137,7 +109,7 @@ int DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   // Root may write anything; DOS may not write a read-only file.
   if (access != dosReadOnly && IsReadOnly(st)) return dosAccessDenied;
   int flags = access == dosReadOnly ? O_RDONLY : access == dosWriteOnly ? O_WRONLY : O_RDWR;
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  int fd = open(path.c_str(), flags | dosOpenFlags);
   if (fd < 0) return OpenError(path, errno);
   handle = fd;
   return dosOk;
@@ -151,7 +123,7 @@ int DosCreate(std::string_view name, DosHandle& handle) {
   if (LookUp(name, false, path, st) == 0 && (NotWritable(st) || IsReadOnly(st))) {
     return dosAccessDenied;
   }
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | dosOpenFlags, 0666);
   // A create never misses the file itself: ENOENT is a missing directory,
   // in the name, behind a link, or a current directory that was removed.
   if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
@@ -166,7 +138,7 @@ int DosCreateNew(std::string_view name, DosHandle& handle) {
   // Written at its end, as DosOpenAppend's are: another node that finds the
   // file the moment it exists appends its record, which a write at offset 0
   // from here would overwrite.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | dosOpenFlags, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return dosFileExists;
     return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
@@ -183,7 +155,7 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
   if (int error = LookUp(name, false, path, st); error != 0) return OpenError(path, error);
   if (NotWritable(st) || IsReadOnly(st)) return dosAccessDenied;
   // O_APPEND keeps each record of two nodes appending at once whole.
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | dosOpenFlags);
   if (fd < 0) return OpenError(path, errno);
   handle = fd;
   return dosOk;

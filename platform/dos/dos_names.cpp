@@ -1,16 +1,14 @@
 // DOS names on a Linux file system.
 #include "platform/dos/dos_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "platform/dos/file_system.h"
 
 namespace {
 
@@ -30,19 +28,13 @@ bool IsWantedKind(const std::string& path, bool lastComponent) {
   return lastComponent ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
 }
 
-// What an entry of a listing is; a link or an entry whose kind the file
-// system did not give is looked at (once) when a name matches it.
-enum EntryKind : char { kindUnknown = 'u', kindFile = 'f', kindDirectory = 'd', kindOther = 'o' };
-
 // One directory's entries from one pass over it, kept for every later name
 // looked up in it while the directory is unchanged. Boards keep many nodes'
 // files in one folder, and a door looks up several names at each start: a
 // pass over a large directory costs far more than the rest of the call.
 struct Listing {
-  std::string dir;  // as the lookups name it
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified = {};
+  std::string dir;               // as the lookups name it
+  DirectoryStamp stamp;          // when it was read; never, for one not kept
   std::string entries;           // for each entry: its kind, its name, a NUL
   std::vector<uint32_t> starts;  // where each entry begins in entries
   std::vector<uint32_t> hashes;  // each name's hash regardless of case
@@ -65,88 +57,63 @@ uint32_t FoldedHash(const char* name) {
   return hash;
 }
 
-EntryKind KindOf(unsigned char type) {
-  switch (type) {
-    case DT_REG:
-      return kindFile;
-    case DT_DIR:
-      return kindDirectory;
-    case DT_LNK:
-    case DT_UNKNOWN:
-      return kindUnknown;
-    default:
-      return kindOther;
-  }
-}
-
-bool SameDirectory(const struct stat& st, const Listing& kept) {
-  return st.st_dev == kept.device && st.st_ino == kept.inode &&
-         st.st_mtim.tv_sec == kept.modified.tv_sec && st.st_mtim.tv_nsec == kept.modified.tv_nsec;
+bool SameDirectory(const DirectoryStamp& now, const Listing& kept) {
+  return kept.stamp.known && now.device == kept.stamp.device && now.inode == kept.stamp.inode &&
+         now.seconds == kept.stamp.seconds && now.nanoseconds == kept.stamp.nanoseconds;
 }
 
 // A file system may keep a directory's time to two seconds (FAT; ext3 and
 // many network file systems to one).
-constexpr time_t timeGrainSeconds = 2;
+constexpr int64_t timeGrainSeconds = 2;
 
-// Reads the directory open as fd into kept. A directory's modification time
+// Reads dir into kept. A directory's modification time
 // changes with every entry made, removed or renamed in it, so it tells later
 // lookups whether the listing still holds, except for a change that falls in
 // the same grain of time as the one the listing saw: a listing of a
 // directory changed in the last two seconds is not kept (no directory has
 // the time it is kept with).
-bool ReadListing(int fd, const std::string& dir, Listing& kept) {
-  constexpr timespec never = {-1, -1};
-  kept.modified = never;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  ++directoryPasses;
+bool ReadListing(const std::string& dir, Listing& kept) {
   kept.dir = dir;
-  kept.device = st.st_dev;
-  kept.inode = st.st_ino;
-  kept.modified = st.st_mtim;
   kept.entries.clear();
   kept.starts.clear();
   kept.hashes.clear();
   // A directory's size bounds its entries' names (ext4 keeps each in at
   // least 12 bytes with its name, tmpfs counts 20 bytes an entry): room made
   // once is not copied as it grows, and what stays unused is never touched.
-  size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 16u << 20);
-  kept.entries.reserve(size);
-  kept.starts.reserve(size / 12);
-  kept.hashes.reserve(size / 12);
-  // Large reads: a shared folder of thousands of nodes' files is read in a
-  // few calls, and a node directory in one.
-  alignas(dirent64) char block[32768];
-  for (ssize_t got; (got = getdents64(fd, block, sizeof block)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const dirent64* entry = reinterpret_cast<const dirent64*>(block + at);
-      at += entry->d_reclen;
-      kept.starts.push_back(static_cast<uint32_t>(kept.entries.size()));
-      kept.hashes.push_back(FoldedHash(entry->d_name));
-      kept.entries += KindOf(entry->d_type);
-      kept.entries.append(entry->d_name, strlen(entry->d_name) + 1);
-    }
+  if (!ReadDirectory(
+          dir, kept.stamp,
+          [](size_t size, void* context) {
+            Listing& into = *static_cast<Listing*>(context);
+            size = std::min<size_t>(size, 16u << 20);
+            into.entries.reserve(size);
+            into.starts.reserve(size / 12);
+            into.hashes.reserve(size / 12);
+          },
+          [](const char* name, EntryKind kind, void* context) {
+            Listing& into = *static_cast<Listing*>(context);
+            into.starts.push_back(static_cast<uint32_t>(into.entries.size()));
+            into.hashes.push_back(FoldedHash(name));
+            into.entries += static_cast<char>(kind);
+            into.entries.append(name, strlen(name) + 1);
+          },
+          &kept)) {
+    kept.stamp.known = false;
+    return false;
   }
-  timespec now;
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  if (now.tv_sec - st.st_mtim.tv_sec <= timeGrainSeconds) kept.modified = never;
+  ++directoryPasses;
+  if (NowSeconds() - kept.stamp.seconds <= timeGrainSeconds) kept.stamp.known = false;
   return true;
 }
 
 // The listing of dir: the one kept when the directory is the same and
 // unchanged since, else a new pass over it; nullptr when dir cannot be read.
 Listing* ListingOf(const std::string& dir) {
-  const char* path = dir.empty() ? "." : dir.c_str();
   if (listing != nullptr && listing->dir == dir) {
-    struct stat st;
-    if (stat(path, &st) == 0 && SameDirectory(st, *listing)) return listing;
+    DirectoryStamp now;
+    if (StampOfDirectory(dir, now) && SameDirectory(now, *listing)) return listing;
   }
-  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   if (listing == nullptr) listing = new Listing;
-  bool read = ReadListing(fd, dir, *listing);
-  close(fd);
-  return read ? listing : nullptr;
+  return ReadListing(dir, *listing) ? listing : nullptr;
 }
 
 // The kind of the entry at start, looked at once if the listing did not say.

@@ -15,6 +15,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
+#include "support/file_kinds.h"
 
 namespace {
 
@@ -23,13 +24,16 @@ namespace fs = std::filesystem;
 // DOS's create fails with 3, never 2: the file it makes need not be there.
 TEST(DosFiles, CreateInAMissingDirectoryIsPathNotFound) {
   scripted::Reset();
-  ASSERT_EQ(symlink("gone/KELVOERR.LOG", "LINKED.LOG"), 0);
+  if (std::string why = MakeSymbolicLink("gone/KELVOERR.LOG", "LINKED.LOG"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   std::filesystem::create_directory("removed");
   DosHandle handle = -1;
   EXPECT_EQ(DosCreate("NOSUCH\\KELVOERR.LOG", handle), dosPathNotFound);
   EXPECT_EQ(DosCreate("LINKED.LOG", handle), dosPathNotFound);
   EXPECT_FALSE(std::filesystem::exists("gone"));
 
+  if (std::string why = CurrentDirectoryRemovable(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_EQ(chdir("removed"), 0);
   ASSERT_EQ(rmdir((scripted::Directory() + "/removed").c_str()), 0);
   EXPECT_EQ(DosCreate("KELVOERR.LOG", handle), dosPathNotFound);
@@ -41,10 +45,10 @@ TEST(DosFiles, CreateInAMissingDirectoryIsPathNotFound) {
 // other end of the pipe open, so that no open waits either way.
 TEST(DosFiles, PipesAndDevicesAreNoFiles) {
   scripted::Reset();
-  ASSERT_EQ(mkfifo("DOOR.SYS", 0644), 0);
-  int otherEnd = open("DOOR.SYS", O_RDWR | O_NONBLOCK);
+  if (std::string why = MakeNamedPipe("DOOR.SYS"); !why.empty()) GTEST_SKIP() << why;
+  int otherEnd = OpenBothEnds("DOOR.SYS");
   ASSERT_GE(otherEnd, 0);
-  ASSERT_EQ(symlink("/dev/zero", "SFDoors.Dat"), 0);
+  ASSERT_EQ(MakeSymbolicLink("/dev/zero", "SFDoors.Dat"), "");
   DosHandle handle = -1;
   for (DosAccess access : {dosReadOnly, dosReadWrite}) {
     EXPECT_EQ(DosOpen("DOOR.SYS", access, handle), dosAccessDenied);
@@ -52,10 +56,10 @@ TEST(DosFiles, PipesAndDevicesAreNoFiles) {
   }
   EXPECT_EQ(DosOpenAppend("DOOR.SYS", handle), dosAccessDenied);
   EXPECT_EQ(DosCreate("DOOR.SYS", handle), dosAccessDenied);
-  close(otherEnd);
+  CloseDescriptor(otherEnd);
 
   // A device still takes a log's writes.
-  ASSERT_EQ(symlink("/dev/null", "KELVOERR.LOG"), 0);
+  ASSERT_EQ(MakeSymbolicLink("/dev/null", "KELVOERR.LOG"), "");
   ASSERT_EQ(DosOpenAppend("KELVOERR.LOG", handle), dosOk);
   EXPECT_EQ(DosWrite(handle, "record", 6), dosOk);
   EXPECT_EQ(DosClose(handle), dosOk);
@@ -70,7 +74,9 @@ TEST(DosFiles, CreateNewKeepsAFileThatIsThere) {
   EXPECT_EQ(DosCreateNew("kelvoerr.log", handle), dosFileExists);
   EXPECT_EQ(scripted::ReadFile("KELVOERR.LOG"), "older record");
 
-  ASSERT_EQ(symlink("shared.log", "LINKED.LOG"), 0);
+  if (std::string why = MakeSymbolicLink("shared.log", "LINKED.LOG"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   ASSERT_EQ(DosCreateNew("LINKED.LOG", handle), dosOk);
   EXPECT_EQ(DosClose(handle), dosOk);
   EXPECT_TRUE(std::filesystem::exists("shared.log"));
@@ -146,6 +152,7 @@ TEST(DosFiles, OpenFindsNamesAndRefusesWhatDosRefuses) {
 // first in byte order, whatever order the directory lists them in. Each node
 // is made in both orders of creation.
 TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
+  if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
   struct Entry {
     const char* name;
     const char* content;  // nullptr: a directory
@@ -172,7 +179,7 @@ TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
         if (entry.content == nullptr) {
           fs::create_directory(entry.name);
         } else if (*entry.content == '\0') {
-          ASSERT_EQ(mkfifo(entry.name, 0644), 0);
+          if (std::string why = MakeNamedPipe(entry.name); !why.empty()) GTEST_SKIP() << why;
         } else {
           scripted::WriteFile(entry.name, entry.content);
         }
@@ -195,6 +202,7 @@ TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
 // unchanged folder's is.
 TEST(DosFiles, OnePassOverASharedFolderServesEveryName) {
   scripted::Reset();
+  if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
   for (int i = 0; i < 2000; ++i) {
     char name[16];
     snprintf(name, sizeof name, "NODE%04d.TXT", i);
@@ -205,8 +213,7 @@ TEST(DosFiles, OnePassOverASharedFolderServesEveryName) {
   scripted::WriteFile("Sfdoors.dat", "late");
   scripted::WriteFile("SFDoors.Dat", "firs");
   fs::create_directory("SFDOORS.DAT");  // the name as written, but no file
-  timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, ".", times, 0), 0);
+  ASSERT_TRUE(SetModifiedAnHourAgo("."));
   int passes = HostDirectoryPasses();
   EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "lowr");
   EXPECT_EQ(Opened("ZAKELVO.CFG", dosReadOnly), "conf");

@@ -11,6 +11,7 @@
 #include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
+#include "support/file_kinds.h"
 
 namespace {
 
@@ -183,26 +184,32 @@ TEST_F(FatalTest, WhatStandsAtTheLogsName) {
     int exitCode;
     const char* file;  // where the record goes; "" for none
     std::string holds;
+    std::string (*unavailable)();  // why the system cannot make the case, or nullptr
   } cases[] = {
-      {"a directory", [] { fs::create_directory("KELVOERR.LOG"); }, 5, "", ""},
+      {"a directory", [] { fs::create_directory("KELVOERR.LOG"); }, 5, "", "", nullptr},
       {"a directory beside a file of another case",
        [] {
          fs::create_directory("KELVOERR.LOG");
          scripted::WriteFile("kelvoerr.log", "OLD\r\n");
        },
-       0, "kelvoerr.log", "OLD\r\n" + record},
+       0, "kelvoerr.log", "OLD\r\n" + record, CaseSensitiveHere},
       {"a link to a file",
        [] {
          scripted::WriteFile("shared.log", "OLD\r\n");
          fs::create_symlink("shared.log", "KELVOERR.LOG");
        },
-       0, "shared.log", "OLD\r\n" + record},
+       0, "shared.log", "OLD\r\n" + record, SymbolicLinksHere},
       {"a link to a name not there yet", [] { fs::create_symlink("shared.log", "KELVOERR.LOG"); },
-       0, "shared.log", record},
+       0, "shared.log", record, SymbolicLinksHere},
   };
+  std::string leftOut;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartCase();
+    if (std::string why = c.unavailable != nullptr ? c.unavailable() : ""; !why.empty()) {
+      leftOut += std::string(leftOut.empty() ? "" : "; ") + c.what + ": " + why;
+      continue;
+    }
     c.make();
     EXPECT_EQ(Report(7, ""), c.exitCode);
     if (*c.file != '\0') {
@@ -212,6 +219,7 @@ TEST_F(FatalTest, WhatStandsAtTheLogsName) {
       EXPECT_TRUE(fs::is_directory("KELVOERR.LOG"));
     }
   }
+  if (!leftOut.empty()) GTEST_SKIP() << "left out: " << leftOut;
 }
 
 TEST_F(FatalTest, LogInAMissingDirectoryEndsWithError3) {
@@ -222,7 +230,9 @@ TEST_F(FatalTest, LogInAMissingDirectoryEndsWithError3) {
 }
 
 TEST_F(FatalTest, FullDiskEndsWithError101AfterTheErrorLine) {
-  fs::create_symlink("/dev/full", "KELVOERR.LOG");
+  if (std::string why = MakeSymbolicLink("/dev/full", "KELVOERR.LOG"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   EXPECT_EQ(Report(4, "SFDoors.Dat"), 101);
   const std::string& console = scripted::Console();
   EXPECT_NE(console.find("ERROR 4\r\n"), std::string::npos);

@@ -83,27 +83,19 @@ Now SinceMidnight() {
   return Now{TickDaySince(hostDay.day, steady), static_cast<uint64_t>(hostDay.day.length)};
 }
 
-int RoundedUpMilliseconds(uint64_t nanoseconds) {
-  return static_cast<int>((nanoseconds + 999999) / 1000000);
-}
-
 }  // namespace
 
 uint32_t HostTicks() {
-  Now now = SinceMidnight();
-  return BiosTicksSinceMidnight(now.since / nanosecondsPerSecond,
-                                static_cast<uint32_t>(now.since % nanosecondsPerSecond));
+  return BiosTicksAt(SinceMidnight().since);
 }
 
 int HostMillisecondsToNextTick() {
-  Now now = SinceMidnight();
-  return RoundedUpMilliseconds(NanosecondsToNextTick(
-      now.since / nanosecondsPerSecond, static_cast<uint32_t>(now.since % nanosecondsPerSecond)));
+  return MillisecondsToNextTickAt(SinceMidnight().since);
 }
 
 int HostMillisecondsToTick(uint32_t tick) {
   Now now = SinceMidnight();
-  return RoundedUpMilliseconds(NanosecondsToTick(now.since, now.dayLength, tick));
+  return MillisecondsToTickAt(now.since, now.dayLength, tick);
 }
 
 uint64_t HostSteadyMilliseconds() {

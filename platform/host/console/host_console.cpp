@@ -148,13 +148,8 @@ void HostConsoleDrop(bool stderrIsLine) {
 
 bool HostConsoleOut(std::string_view bytes) {
   if (console.fd < 0 || console.given) return true;
-  if (console.filtered) {
-    console.translated.clear();
-    TranslateConsoleBytes(console.translation, bytes, console.translated);
-    FilterConsoleBytes(console.filter, console.translated, console.pending);
-  } else {
-    TranslateConsoleBytes(console.translation, bytes, console.pending);
-  }
+  ShowConsoleBytes(console.translation, console.filter, console.filtered, bytes, console.translated,
+                   console.pending);
   if (console.pending.size() < consoleBufferBytes && !console.failed) return true;
   return HostConsoleFlush();
 }

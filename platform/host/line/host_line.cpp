@@ -20,6 +20,7 @@
 #include "platform/host/clock/plain/idle_watch.h"
 #include "platform/host/console/host_console.h"
 #include "platform/host/line/door32_line.h"
+#include "platform/host/line/plain/line_buffers.h"
 #include "platform/host/line/plain/line_codec.h"
 #include "platform/host/line/plain/modem_control.h"
 #include "platform/host/line/plain/tx_queue.h"
@@ -33,8 +34,6 @@
 #include "platform/pc/board.h"
 
 namespace {
-
-constexpr size_t rxBufferBytes = 512;
 
 constexpr const char* notADeviceReason =
     ", not a device: a line is a serial port or a terminal (/dev/ttyS0, /dev/pts/7)";
@@ -53,38 +52,18 @@ struct LineEnd {
   bool reopened = false;  // a description of the door's own of an inherited descriptor
 };
 
-struct HostLine {
+struct HostLine : LineBuffers {
   int comIndex = 0;
-  bool connected = false;
-  bool gone = false;           // the other side left: no carrier from now on
-  bool hungUp = false;         // DTR dropped where that ends the connection
   bool ownConnection = false;  // tcp: or unix:, so the door may close it
   bool ownFd = false;          // opened by the door: a device, tcp: or unix:
   bool serialPort = false;
-  bool telnetFound = false;  // the caller's telnet client showed an unmarked line to be one
   ModemControl modem;
   LineEnd in, out;  // the same descriptor twice for a socket or a terminal
-  LineCodec codec;
-  TxQueue tx;
-  uint8_t rx[rxBufferBytes];
-  size_t rxStart = 0, rxEnd = 0;
 };
 
 HostLine lines[comPortCount];
 bool linesEnded = false;
 bool hangUpSignalled = false;
-
-bool Usable(const HostLine& line) {
-  return line.connected && !line.gone && !line.hungUp;
-}
-
-void LineGone(HostLine& line) {
-  if (line.gone) return;
-  line.gone = true;
-  TxQueueClear(line.tx);
-  line.rxStart = line.rxEnd = 0;
-  IdleNews(idleWatch);
-}
 
 // ---------------------------------------------------------------- opening
 
@@ -287,7 +266,7 @@ ssize_t WriteNow(const LineEnd& end, const void* data, size_t bytes) {
 // Writes the queue as far as the line takes it now; true when bytes left.
 bool WriteQueued(HostLine& line) {
   bool moved = false;
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     ssize_t put = WriteNow(line.out, TxQueueFront(line.tx), TxQueueLength(line.tx));
     if (put > 0) {
       TxQueueDrop(line.tx, static_cast<size_t>(put));
@@ -295,7 +274,7 @@ bool WriteQueued(HostLine& line) {
     } else if (put < 0 && errno == EINTR) {
       continue;
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      LineGone(line);  // EPIPE, ECONNRESET, EIO: the caller has gone
+      LineLost(line);  // EPIPE, ECONNRESET, EIO: the caller has gone
     } else {
       break;
     }
@@ -304,11 +283,16 @@ bool WriteQueued(HostLine& line) {
   return moved;
 }
 
+// WriteQueued for the line's shared parts, which know no descriptor.
+void WriteQueuedNow(LineBuffers& line) {
+  WriteQueued(static_cast<HostLine&>(line));
+}
+
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(HostLine& line, int waitMs) {
-  while (Usable(line) && TxQueueLength(line.tx) > 0) {
+  while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteQueued(line);
-    if (!Usable(line) || TxQueueLength(line.tx) == 0) return;
+    if (!LineUsable(line) || TxQueueLength(line.tx) == 0) return;
     struct pollfd room = {line.out.fd, POLLOUT, 0};
     int ready = poll(&room, 1, waitMs);
     if (ready == 0) return;
@@ -316,43 +300,10 @@ void WriteQueuedWithin(HostLine& line, int waitMs) {
   }
 }
 
-// Room for what the next read may yield: an FFh held back from the read
-// before may come out beside the byte after it.
-size_t ReadRoom(const HostLine& line) {
-  size_t room = rxBufferBytes - line.rxEnd;
-  return room > 0 ? room - 1 : 0;
-}
-
-// The codec's answers to the caller's negotiation go out before anything
-// the door sends later, and at once: the caller's client may wait for them.
-void SendAnswers(HostLine& line) {
-  if (!Usable(line)) line.codec.answers.clear();
-  if (line.codec.answers.empty()) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(line.codec.answers.data());
-  if (!TxQueuePut(line.tx, bytes, line.codec.answers.size())) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, bytes, line.codec.answers.size());  // else lost, as a flood's would be
-  }
-  line.codec.answers.clear();
-  WriteQueued(line);
-}
-
-void TakeArrived(HostLine& line, const uint8_t* bytes, size_t count) {
-  bool wasTelnet = line.codec.filter.telnet;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t data[2];
-    int yielded = LineReceiveByte(line.codec, bytes[i], data);
-    for (int at = 0; at < yielded; ++at) line.rx[line.rxEnd++] = data[at];
-  }
-  if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
-  SendAnswers(line);
-  IdleNews(idleWatch);
-}
-
 void PumpLine(HostLine& line) {
-  if (!Usable(line)) return;
+  if (!LineUsable(line)) return;
   if (line.rxStart == line.rxEnd) line.rxStart = line.rxEnd = 0;
-  size_t room = ReadRoom(line);
+  size_t room = LineReadRoom(line);
   struct pollfd watch[2] = {{line.in.fd, static_cast<short>(room > 0 ? POLLIN : 0), 0},
                             {line.out.fd, 0, 0}};
   if (line.in.socket) watch[0].events |= POLLRDHUP;
@@ -362,14 +313,14 @@ void PumpLine(HostLine& line) {
     uint8_t bytes[rxBufferBytes];
     ssize_t got = ReadNow(line.in, bytes, room);
     if (got > 0) {
-      TakeArrived(line, bytes, static_cast<size_t>(got));
+      LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      LineGone(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
+      LineLost(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
     }
   } else if (watch[0].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
-    LineGone(line);
+    LineLost(line);
   }
-  if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineGone(line);
+  if (count == 2 && (watch[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LineLost(line);
 }
 
 // A line marked telnet asks the client to send each key as typed. What has
@@ -379,7 +330,7 @@ void PumpLine(HostLine& line) {
 void AskCharacterMode(HostLine& line) {
   PumpLine(line);
   LineStartNegotiation(line.codec);
-  SendAnswers(line);
+  LineSendAnswers(line, WriteQueuedNow);
 }
 
 // ---------------------------------------------------------------- the modem
@@ -407,7 +358,7 @@ void SetModemControl(HostLine& line, uint8_t mcr) {
   if (line.serialPort) {
     if (change.dtrDropped) WriteQueuedWithin(line, endWaitMs);
     TtySetModemControl(line.in.fd, change.dtr, change.rts);
-  } else if (change.dtrDropped && Usable(line)) {
+  } else if (change.dtrDropped && LineUsable(line)) {
     HangUpLine(line);
   }
 }
@@ -418,49 +369,19 @@ bool Carrier(const HostLine& line) {
 }
 
 bool LineClearToSend(const HostLine& line) {
-  if (!line.serialPort || !Usable(line)) return true;
+  if (!line.serialPort || !LineUsable(line)) return true;
   return (TtyModemStatus(line.in.fd) & TIOCM_CTS) != 0;
 }
 
 // ---------------------------------------------------------------- the UART's view
 
-bool TransmitterEmpty(HostLine& line) {
-  if (!Usable(line)) return true;  // nobody to wait for: the bytes are lost
-  if (TxQueueFree(line.tx) >= LineSendRoom(line.codec)) return true;
-  WriteQueued(line);
-  return !Usable(line) || TxQueueFree(line.tx) >= LineSendRoom(line.codec);
-}
-
-// A byte written to a line that is gone is news too: the door is sending,
-// not waiting, and must not sleep a tick for every byte of the rest of its
-// screen before it looks at the carrier again.
-void QueueByte(HostLine& line, uint8_t byte) {
-  IdleNews(idleWatch);
-  if (!Usable(line)) return;
-  uint8_t encoded[lineSentBytesMax];
-  size_t count = LineSendByte(line.codec, byte, encoded);
-  if (!TxQueuePut(line.tx, encoded, count)) {
-    WriteQueued(line);
-    TxQueuePut(line.tx, encoded, count);  // else overrun, as on an 8250
-  }
-  if (TxQueueFree(line.tx) < LineSendRoom(line.codec)) WriteQueued(line);
-}
-
-// A byte entering RBR is news: the door's loop may have looked at its ring
-// just before the interrupt put it there.
-int TakeReceived(HostLine& line) {
-  if (!Usable(line) || line.rxStart == line.rxEnd) return -1;
-  IdleNews(idleWatch);
-  return line.rx[line.rxStart++];
-}
-
 class HostSerialLine : public pc::SerialLine {
  public:
   explicit HostSerialLine(HostLine& line) : line_(line) {}
   void Connect() override { ConnectLine(line_); }
-  int ReceiveByte() override { return TakeReceived(line_); }
-  bool CanTransmit() override { return TransmitterEmpty(line_); }
-  void Transmit(uint8_t byte) override { QueueByte(line_, byte); }
+  int ReceiveByte() override { return LineTakeReceived(line_); }
+  bool CanTransmit() override { return LineTransmitterEmpty(line_, WriteQueuedNow); }
+  void Transmit(uint8_t byte) override { LineQueueByte(line_, byte, WriteQueuedNow); }
   bool CarrierDetect() override { return Carrier(line_); }
   bool ClearToSend() override { return LineClearToSend(line_); }
   void ModemControl(uint8_t mcr) override { SetModemControl(line_, mcr); }
@@ -481,9 +402,9 @@ HostSerialLine comLines[comPortCount] = {HostSerialLine(lines[0]), HostSerialLin
 // away first, or the close would reset the connection and lose the last bytes.
 void EndLine(HostLine& line) {
   if (!line.connected) return;
-  if (Usable(line)) {
+  if (LineUsable(line)) {
     LineEndNegotiation(line.codec);
-    SendAnswers(line);
+    LineSendAnswers(line, WriteQueuedNow);
   }
   WriteQueuedWithin(line, endWaitMs);
   if (line.in.sharedFlags >= 0) fcntl(line.in.fd, F_SETFL, line.in.sharedFlags);
@@ -552,7 +473,7 @@ bool HostLinesOpen() {
 
 bool HostLinesModemWatched() {
   for (const HostLine& line : lines) {
-    if (Usable(line) && line.serialPort) return true;
+    if (LineUsable(line) && line.serialPort) return true;
   }
   return false;
 }
@@ -565,8 +486,8 @@ void HostLinesHangUpSignalled() {
 int HostLinesPollFds(struct pollfd* fds, int max) {
   int count = 0;
   for (const HostLine& line : lines) {
-    if (!Usable(line) || count + 2 > max) continue;
-    short inEvents = ReadRoom(line) > 0 ? POLLIN : 0;
+    if (!LineUsable(line) || count + 2 > max) continue;
+    short inEvents = LineReadRoom(line) > 0 ? POLLIN : 0;
     if (line.in.socket) inEvents |= POLLRDHUP;
     short outEvents = TxQueueLength(line.tx) > 0 ? POLLOUT : 0;
     if (line.out.fd == line.in.fd) {

@@ -71,3 +71,26 @@ void TickNextDay(TickDay& day, int64_t length) {
 uint64_t TickDaySince(const TickDay& day, int64_t now) {
   return now > day.midnight ? static_cast<uint64_t>(now - day.midnight) : 0;
 }
+
+namespace {
+
+int RoundedUpMilliseconds(uint64_t nanoseconds) {
+  return static_cast<int>((nanoseconds + 999999) / 1000000);
+}
+
+}  // namespace
+
+uint32_t BiosTicksAt(uint64_t sinceMidnight) {
+  return BiosTicksSinceMidnight(sinceMidnight / nanosecondsPerSecond,
+                                static_cast<uint32_t>(sinceMidnight % nanosecondsPerSecond));
+}
+
+int MillisecondsToNextTickAt(uint64_t sinceMidnight) {
+  return RoundedUpMilliseconds(
+      NanosecondsToNextTick(sinceMidnight / nanosecondsPerSecond,
+                            static_cast<uint32_t>(sinceMidnight % nanosecondsPerSecond)));
+}
+
+int MillisecondsToTickAt(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick) {
+  return RoundedUpMilliseconds(NanosecondsToTick(sinceMidnight, dayLength, tick));
+}

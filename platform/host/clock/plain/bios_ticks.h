@@ -20,6 +20,12 @@ uint64_t NanosecondsToNextTick(uint64_t seconds, uint32_t nanoseconds);
 // stands at tick or no more than half a day past it.
 uint64_t NanosecondsToTick(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick);
 
+// The three above for a time after midnight in nanoseconds, as the
+// machines' clocks keep it, the waits in whole milliseconds rounded up.
+uint32_t BiosTicksAt(uint64_t sinceMidnight);
+int MillisecondsToNextTickAt(uint64_t sinceMidnight);
+int MillisecondsToTickAt(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick);
+
 // One local day on the steady clock.
 struct TickDay {
   int64_t midnight = 0;  // the steady clock's reading at the day's local midnight, in ns

@@ -176,3 +176,11 @@ void FilterConsoleBytes(ConsoleFilter& filter, std::string_view bytes, std::stri
 void EndConsoleFilter(ConsoleFilter& filter, std::string& shown) {
   if (filter.state != filterText) ShowHeld(filter, shown);
 }
+
+void ShowConsoleBytes(ConsoleTranslation& translation, ConsoleFilter& filter, bool filtered,
+                      std::string_view bytes, std::string& translated, std::string& shown) {
+  if (!filtered) return TranslateConsoleBytes(translation, bytes, shown);
+  translated.clear();
+  TranslateConsoleBytes(translation, bytes, translated);
+  FilterConsoleBytes(filter, translated, shown);
+}

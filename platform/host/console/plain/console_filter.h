@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/console/plain/console_translate.h"
+
 enum ConsoleFilterState : uint8_t { filterText, filterEscape, filterSequence };
 
 // Longer than any sequence the driver takes: a longer one is shown as text.
@@ -34,6 +36,12 @@ struct ConsoleFilter {
 
 // Appends to shown what the terminal is to be given for bytes.
 void FilterConsoleBytes(ConsoleFilter& filter, std::string_view bytes, std::string& shown);
+
+// The door's bytes as a console is given them, appended to shown: translated
+// for the terminal, then filtered when filtered (translated holds the
+// translation between the two).
+void ShowConsoleBytes(ConsoleTranslation& translation, ConsoleFilter& filter, bool filtered,
+                      std::string_view bytes, std::string& translated, std::string& shown);
 
 // At the end: a sequence left unfinished is shown as its glyphs.
 void EndConsoleFilter(ConsoleFilter& filter, std::string& shown);

@@ -1,0 +1,75 @@
+@echo off
+rem Runs the kelvo door for one caller on a Windows board, the way the
+rem board's door entry starts it; README.txt gives the entry for each board.
+rem
+rem   kelvo-node.cmd NODE-DIR DROP LINE [HANGUP-FILE]
+rem
+rem NODE-DIR     Kelvo's own directory for this node of the board: it holds
+rem              ZAKELVO.CFG and keeps KELVOERR.LOG and this script's log,
+rem              kelvo-node.log. On the board's drive, so DOOR.SYS links in.
+rem DROP         the DOOR.SYS that the board wrote for this caller, or the
+rem              directory it wrote it in.
+rem LINE         where the caller is, as KELVO_COM1 takes it: door32 (the
+rem              socket the DOOR32.SYS beside DROP names, read where the
+rem              board wrote it), telnet:door32, utf8:door32 or
+rem              utf8:telnet:door32. It is wired to all four COM ports, so
+rem              the one DOOR.SYS names is it.
+rem HANGUP-FILE  what the SysOp's F9 creates to have the board hang up.
+rem
+rem DOOR.SYS is hard-linked into NODE-DIR for the call and the link removed
+rem after it: the caller's password is never copied, and no file of it is
+rem left behind once the board removes its own. kelvo.exe and kelvo-sfdoors.exe are taken
+rem from this script's own directory. Messages go to the log, never to the
+rem caller; a drop file that cannot be used sends the caller back to the
+rem board at once.
+setlocal EnableExtensions
+if "%~3"=="" (
+  echo usage: kelvo-node.cmd NODE-DIR DROP LINE [HANGUP-FILE] 1>&2
+  exit /b 2
+)
+set "NODE=%~f1"
+set "DROP=%~f2"
+set "LINE=%~3"
+set "HANGUP=%~4"
+set "HERE=%~dp0"
+if not exist "%NODE%\" exit /b 0
+set "LOG=%NODE%\kelvo-node.log"
+
+if exist "%DROP%\" set "DROP=%DROP%\DOOR.SYS"
+if not exist "%DROP%" (
+  echo kelvo-node.cmd: no %DROP%>>"%LOG%"
+  exit /b 0
+)
+for %%F in ("%DROP%") do set "DROPDIR=%%~dpF"
+set "DROPDIR=%DROPDIR:~0,-1%"
+
+rem door32 behind utf8: and telnet:, in that order, as the door reads LINE:
+rem the door reads the board's DOOR32.SYS where it is (door32:PATH).
+set "FORM=%LINE%"
+if /i "%FORM:~0,5%"=="utf8:" set "FORM=%FORM:~5%"
+if /i "%FORM:~0,7%"=="telnet:" set "FORM=%FORM:~7%"
+if /i "%FORM%"=="door32" set "LINE=%LINE%:%DROPDIR%"
+
+del /f /q "%NODE%\DOOR.SYS" "%NODE%\DOOR32.SYS" 2>nul
+mklink /H "%NODE%\DOOR.SYS" "%DROP%" >nul 2>>"%LOG%"
+if errorlevel 1 (
+  echo kelvo-node.cmd: %DROP% cannot be linked into %NODE%: keep NODE-DIR on the board's NTFS drive>>"%LOG%"
+  exit /b 0
+)
+"%HERE%kelvo-sfdoors.exe" "%NODE%" 2>>"%LOG%"
+if errorlevel 1 goto done
+
+cd /d "%NODE%"
+set "KELVO_COM1=%LINE%"
+set "KELVO_COM2=%LINE%"
+set "KELVO_COM3=%LINE%"
+set "KELVO_COM4=%LINE%"
+if not "%HANGUP%"=="" set "KELVO_HANGUP_FILE=%HANGUP%"
+"%HERE%kelvo.exe" 2>>"%LOG%"
+set "ENDED=%ERRORLEVEL%"
+del /f /q "%NODE%\DOOR.SYS" 2>nul
+exit /b %ENDED%
+
+:done
+del /f /q "%NODE%\DOOR.SYS" 2>nul
+exit /b 0

@@ -1,0 +1,40 @@
+// kelvo --check's questions, answered by the host's own modules.
+#include <unistd.h>
+
+#include "platform/host/line/door32_line.h"
+#include "platform/host/line/host_line.h"
+#include "platform/host/line/wired_line.h"
+#include "platform/host/machine/console_wiring.h"
+#include "platform/host/machine/host_run.h"
+#include "platform/host/settings/host_settings.h"
+#include "platform/inspection.h"
+
+void StartInspection() {
+  HostStartInspection();
+}
+
+const HostSettings& InspectedSettings() {
+  return ReadHostSettings();
+}
+
+Door32Facts InspectDoor32(int comIndex, const LineWiring& setting) {
+  const Door32Line& line = Door32LineFor(comIndex, setting);
+  return Door32Facts{line.named,  line.wiring, line.file, line.kind,
+                     line.handle, line.reason, line.read, line.bytes};
+}
+
+bool ProbeLine(int comIndex, std::string& failure) {
+  return HostLineProbe(comIndex, failure);
+}
+
+bool StandardErrorIsCallersLine() {
+  return FdIsWiredLine(ReadHostSettings(), STDERR_FILENO);
+}
+
+bool ProbeConsole(std::string& description, std::string& failure) {
+  return HostConsoleProbe(description, failure);
+}
+
+bool ProbeKeyboard(std::string& description, std::string& failure) {
+  return HostKeyboardProbe(description, failure);
+}

@@ -1,0 +1,120 @@
+// A Windows board for the wine tests, as small as a board can be: it takes
+// one caller on a loopback port, hands the caller's socket to kelvo.exe
+// through DOOR32.SYS as Windows boards do (kind 2, the handle inheritable,
+// its number on line 2), waits for the door and takes the caller back.
+//
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold
+//
+// DOOR is the door's command line, as a board's door entry holds it, with
+// %H replaced by the socket's handle as Synchronet's %H is. The
+// port listened on goes to standard output, on a line of its own, for
+// the test's caller to connect to. The door runs in NODE with
+// its standard output in CONSOLE and its standard error in ERRORS; withhold
+// names the socket on line 2 but does not let the door inherit it. After
+// the door the board sends "board\r\n" on its own copy of the socket. Its
+// exit code is the door's; 200 and up when the board itself failed, with
+// why on its standard error.
+// Winsock's header brings the rest of Windows'.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "kelvo-test-board: %s (error %lu, Winsock %d)\n", what, GetLastError(),
+               WSAGetLastError());
+  return 200;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+  std::string part = path + ".part";
+  FILE* file = std::fopen(part.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  return written && MoveFileExA(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+HANDLE InheritableFile(const char* path) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A caller within a minute, or none.
+SOCKET AcceptCaller(SOCKET listener) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(listener, &ready);
+  timeval limit = {60, 0};
+  if (select(0, &ready, nullptr, nullptr, &limit) != 1) return INVALID_SOCKET;
+  return accept(listener, nullptr, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold\n", stderr);
+    return 200;
+  }
+  bool pass = std::string(argv[5]) == "pass";
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  if (listener == INVALID_SOCKET || bind(listener, (sockaddr*)&address, sizeof address) != 0 ||
+      listen(listener, 1) != 0 || getsockname(listener, (sockaddr*)&address, &length) != 0) {
+    return Fail("cannot listen on loopback");
+  }
+  std::printf("%u\n", ntohs(address.sin_port));
+  std::fflush(stdout);
+  SOCKET caller = AcceptCaller(listener);
+  if (caller == INVALID_SOCKET) return Fail("no caller came");
+  closesocket(listener);
+  HANDLE handle = reinterpret_cast<HANDLE>(caller);
+  if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, pass ? HANDLE_FLAG_INHERIT : 0)) {
+    return Fail("cannot make the socket inheritable");
+  }
+  std::string node = argv[2];
+  std::string door32 = "2\r\n" + std::to_string(static_cast<unsigned long long>(caller)) +
+                       "\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\nSample\r\n"
+                       "10\r\n60\r\n1\r\n1\r\n";
+  if (!WriteWhole(node + "\\DOOR32.SYS", door32)) return Fail("cannot write DOOR32.SYS");
+
+  STARTUPINFOA start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = INVALID_HANDLE_VALUE;
+  start.hStdOutput = InheritableFile(argv[3]);
+  start.hStdError = InheritableFile(argv[4]);
+  PROCESS_INFORMATION door = {};
+  std::string command = argv[1];
+  for (size_t at; (at = command.find("%H")) != std::string::npos;) {
+    command.replace(at, 2, std::to_string(static_cast<unsigned long long>(caller)));
+  }
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),
+                      &start, &door)) {
+    return Fail("cannot start the door");
+  }
+  CloseHandle(door.hThread);
+  if (WaitForSingleObject(door.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(door.hProcess, 255);
+    return Fail("the door did not end within two minutes");
+  }
+  DWORD exitCode = 0;
+  GetExitCodeProcess(door.hProcess, &exitCode);
+  // The board still has its caller after the door.
+  u_long blocking = 0;
+  ioctlsocket(caller, FIONBIO, &blocking);
+  send(caller, "board\r\n", 7, 0);
+  shutdown(caller, SD_SEND);
+  closesocket(caller);
+  return static_cast<int>(exitCode);
+}

@@ -1,0 +1,258 @@
+#include "tests/win/wine_board.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+// The door's Linux process is found by this variable, which wine passes on
+// from the board to the door.
+constexpr char runMark[] = "kelvo_wine_run=";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> BoardEnvironment(const Environment& environment, const std::string& run) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (strncmp(*entry, "KELVO_", 6) != 0) entries.emplace_back(*entry);
+  }
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  entries.push_back(runMark + run);
+  return entries;
+}
+
+// The board's first line on standard output: the port it listens on.
+int ReadPort(int fd, std::chrono::steady_clock::time_point deadline) {
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd readable = {fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return -1;
+    char buffer[64];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return -1;
+    line.append(buffer, static_cast<size_t>(got));
+  }
+  return std::stoi(line);
+}
+
+int ConnectLoopback(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// wine with arguments, started in a group of its own (for a kill at the
+// deadline) with standard input from /dev/null, standard output to output
+// (a descriptor) and standard error to the file errors.
+StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::string& directory,
+                       std::vector<std::string> entries, int output, const std::string& errors) {
+  StartedKelvo started;
+  std::vector<std::string> argv = {KELVO_WINE};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  started.pid = fork();
+  if (started.pid == 0) {
+    setsid();
+    int input = open("/dev/null", O_RDONLY);
+    int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(errorFd, STDERR_FILENO);
+    std::vector<char*> args, envp;
+    for (std::string& argument : argv) args.push_back(argument.data());
+    args.push_back(nullptr);
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    execve(KELVO_WINE, args.data(), envp.data());
+    _exit(127);
+  }
+  started.pidFd = static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0));
+  return started;
+}
+
+}  // namespace
+
+std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+WineProgram StartUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const Environment& environment) {
+  WineProgram started;
+  started.files = MakeNodeDirectory({});
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  int output =
+      open((started.files + "/output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  started.process = StartWine(argv, directory, BoardEnvironment(environment, started.files), output,
+                              started.files + "/errors");
+  close(output);
+  return started;
+}
+
+WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit) {
+  WineRun run;
+  run.end = e2e::WaitForEnd(started.process, std::chrono::steady_clock::now() + limit);
+  run.output = ReadWhole(started.files + "/output");
+  run.errors = ReadWhole(started.files + "/errors");
+  RemoveNodeDirectory(started.files);
+  return run;
+}
+
+WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::chrono::seconds limit) {
+  WineProgram started = StartUnderWine(program, arguments, directory, {});
+  return WaitUnderWine(started, limit);
+}
+
+WineCall::~WineCall() {
+  if (callerFd >= 0) close(callerFd);
+  if (board.pid > 0) e2e::WaitForEnd(board, std::chrono::steady_clock::now());
+  RemoveNodeDirectory(run);
+}
+
+bool WineCall::Start(const std::string& node, const Environment& environment, HandOver handOver,
+                     const std::string& door) {
+  run = MakeNodeDirectory({});
+  std::vector<std::string> arguments = {
+      KELVO_WIN_BOARD,
+      door.empty() ? "\"" + WindowsPath(KELVO_WIN_KELVO) + "\"" : door,
+      WindowsPath(node),
+      WindowsPath(run + "/console"),
+      WindowsPath(run + "/errors"),
+      handOver == passHandle ? "pass" : "withhold"};
+  int port[2];
+  if (pipe2(port, O_CLOEXEC) != 0) return false;
+  board =
+      StartWine(arguments, run, BoardEnvironment(environment, run), port[1], run + "/board-errors");
+  close(port[1]);
+  int listening = ReadPort(port[0], std::chrono::steady_clock::now() + defaultRunLimit);
+  close(port[0]);
+  callerFd = listening > 0 ? ConnectLoopback(listening) : -1;
+  if (callerFd < 0) {
+    ADD_FAILURE() << "the board gave no port to call: " << ReadWhole(run + "/board-errors");
+    return false;
+  }
+  return true;
+}
+
+bool WineCall::PumpOnce(std::chrono::steady_clock::time_point deadline) {
+  if (lineEnded) return false;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  struct pollfd readable = {callerFd, POLLIN, 0};
+  if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return true;
+  char buffer[4096];
+  ssize_t got = read(callerFd, buffer, sizeof buffer);
+  if (got <= 0) {
+    lineEnded = true;
+    return false;
+  }
+  caller.append(buffer, static_cast<size_t>(got));
+  screen.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+  return true;
+}
+
+bool WineCall::WaitForCaller(const std::string& text, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (screen.ScreenText().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline || !PumpOnce(deadline)) return false;
+  }
+  return true;
+}
+
+bool WineCall::WaitForPrompt(std::chrono::seconds limit) {
+  return WaitForCaller("Any key to continue.", limit);
+}
+
+bool WineCall::CallerQuietFor(std::chrono::milliseconds span) {
+  size_t before = caller.size();
+  auto deadline = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < deadline && PumpOnce(deadline)) {
+  }
+  return caller.size() == before && !lineEnded;
+}
+
+void WineCall::CallerSends(std::string_view bytes) {
+  ASSERT_EQ(send(callerFd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+void WineCall::CallerHangsUp() {
+  close(callerFd);
+  callerFd = -1;
+  lineEnded = true;
+}
+
+long WineCall::DoorCpuTicks() const {
+  std::string mark = runMark + run;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string dir = entry.path().string();
+    std::string command = ReadWhole(dir + "/cmdline");
+    if (command.find("kelvo.exe") == std::string::npos ||
+        command.find("kelvo-test-board") != std::string::npos) {
+      continue;
+    }
+    std::string environment = ReadWhole(dir + "/environ");
+    if (environment.find(mark + '\0') == std::string::npos) continue;
+    // Fields 14 and 15 of stat, after the command's parenthesis.
+    std::string stat = ReadWhole(dir + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+      if (index == 14) user = std::stol(field);
+      if (index == 15) system = std::stol(field);
+    }
+    return user + system;
+  }
+  return -1;
+}
+
+ProcessEnd WineCall::WaitForEnd(std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline && PumpOnce(deadline)) {
+  }
+  ProcessEnd end = e2e::WaitForEnd(board, deadline);
+  board.pid = -1;
+  console = ReadWhole(run + "/console");
+  errors = ReadWhole(run + "/errors");
+  boardErrors = ReadWhole(run + "/board-errors");
+  return end;
+}
+
+}  // namespace e2e

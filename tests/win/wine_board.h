@@ -1,0 +1,96 @@
+// A call to the Windows kelvo.exe under wine, as a Windows board makes it:
+// the test board (tests/win/board/) listens on loopback, the test connects
+// as the caller, and the board hands kelvo.exe the caller's socket through
+// DOOR32.SYS. What arrives is rendered as the caller's terminal shows it;
+// the door's console and standard error are files, read at the end (wine's
+// services would hold a pipe open past the door's end).
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/kelvo_process.h"
+#include "tests/e2e/remote_caller.h"
+
+namespace e2e {
+
+// How the board hands the socket over.
+enum HandOver : uint8_t { passHandle, withholdHandle };
+
+class WineCall {
+ public:
+  WineCall() = default;
+  ~WineCall();
+  WineCall(const WineCall&) = delete;
+  WineCall& operator=(const WineCall&) = delete;
+
+  // Starts the board for a door in node with environment on top of the
+  // test's own (less its KELVO_ settings), and connects as the caller. door
+  // is the door entry's command line; empty, kelvo.exe of the build.
+  bool Start(const std::string& node, const Environment& environment,
+             HandOver handOver = passHandle, const std::string& door = "");
+
+  // Reads and renders until the caller's screen shows text (or the
+  // milestone screen's prompt), the line ends or the limit passes.
+  bool WaitForCaller(const std::string& text, std::chrono::seconds limit = defaultRunLimit);
+  bool WaitForPrompt(std::chrono::seconds limit = defaultRunLimit);
+  // True when nothing arrives for the caller for that long.
+  bool CallerQuietFor(std::chrono::milliseconds span);
+
+  void CallerSends(std::string_view bytes);
+  void CallerHangsUp();
+
+  // The processor time that the door's process has used so far, in clock
+  // ticks (user and system); -1 when it is not found.
+  long DoorCpuTicks() const;
+
+  // Reads the line to its end and waits for the board, whose exit code is
+  // the door's; then reads the door's console and standard error.
+  ProcessEnd WaitForEnd(std::chrono::seconds limit = defaultRunLimit);
+
+  std::string caller;  // every byte that reached the caller, the board's own at the end included
+  std::string console;
+  std::string errors;       // the door's standard error
+  std::string boardErrors;  // the board's and wine's
+  CallerScreen screen;
+
+ private:
+  // Reads what the caller's end has, waiting at most until deadline; false
+  // at the end of the line.
+  bool PumpOnce(std::chrono::steady_clock::time_point deadline);
+
+  std::string run;  // the board's files
+  int callerFd = -1;
+  bool lineEnded = false;
+  StartedKelvo board;
+};
+
+// A Windows program run under wine in directory, to its end within limit:
+// its exit code, and its standard output and error as files give them.
+struct WineRun {
+  ProcessEnd end;
+  std::string output;
+  std::string errors;
+};
+WineRun RunUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::chrono::seconds limit = defaultRunLimit);
+
+// The same, in two steps: started with environment on top of the test's own
+// (less its KELVO_ settings), then waited for.
+struct WineProgram {
+  StartedKelvo process;
+  std::string files;  // its standard output and error
+};
+WineProgram StartUnderWine(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const Environment& environment);
+WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit = defaultRunLimit);
+
+// path as wine names it: on its Z: drive, the root of the file system.
+std::string WindowsPath(const std::string& path);
+
+// The board's answer to the caller after the door ended.
+inline const std::string boardAfterDoor = "board\r\n";
+
+}  // namespace e2e

@@ -1,0 +1,184 @@
+// The Windows kelvo.exe under wine, called through a Windows board that
+// hands it the caller's socket in DOOR32.SYS: the milestone screen with the
+// same bytes as the Linux door sends, a key that ends it, a caller who hangs
+// up, a call without a milestone, a handle the board did not pass, and the
+// cost of a door that waits.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/remote_caller.h"
+#include "tests/win/wine_board.h"
+
+namespace {
+
+using e2e::WineCall;
+
+constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+constexpr char carrierDropped[] =
+    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+
+const e2e::Environment door32 = {{"KELVO_COM1", "door32"}};
+
+class WineBoard : public e2e::NodeTest {
+ protected:
+  void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
+};
+
+// What the Linux door sends for the same node over a socket in DOOR32.SYS,
+// with setting for the line and the caller's keys at the prompt.
+std::string LinuxDoorBytes(const std::string& count, const std::string& setting = "door32",
+                           const std::string& keys = "x") {
+  std::string node = e2e::MakeRemoteNode(count);
+  e2e::SocketPair pair = e2e::OpenSocketPair();
+  std::ofstream(node + "/door32.sys", std::ios::binary)
+      << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
+  e2e::RemoteSession session;
+  std::string bytes;
+  if (session.Start(node, {{"KELVO_COM1", setting}})) {
+    session.WatchCaller(pair.callerEnd);
+    if (session.WaitForPrompt()) session.CallerSends(keys);
+    session.WaitForEnd();
+    bytes = session.caller;
+  }
+  close(pair.doorEnd);
+  e2e::RemoveNodeDirectory(node);
+  return bytes;
+}
+
+// The socket arrives, the screen is drawn as on Linux, byte for byte, a key
+// ends the door with 0, and the board still has its caller afterwards.
+TEST_F(WineBoard, MilestoneScreenThenAKey) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  e2e::ExpectMilestoneScreen(call.screen, e2e::minorCount);
+  call.CallerSends("x");
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.caller.ends_with(closing + e2e::boardAfterDoor))
+      << testing::PrintToString(call.caller);
+  EXPECT_EQ(call.errors, "");
+  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  // The SysOp's console got the screen too.
+  EXPECT_NE(call.console.find("Any key to continue."), std::string::npos);
+}
+
+// The caller hangs up at the prompt: the carrier drops, and the door says so
+// on its console and ends with 0, as on Linux.
+TEST_F(WineBoard, CallerHangsUp) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  call.CallerHangsUp();
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.console.ends_with(carrierDropped)) << testing::PrintToString(call.console);
+}
+
+// No milestone: the door ends at once, sending nothing and showing nothing.
+TEST_F(WineBoard, CallWithoutAMilestone) {
+  e2e::RemoveNodeDirectory(node);
+  node = e2e::MakeRemoteNode("7");
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+  EXPECT_EQ(call.console, "");
+  EXPECT_EQ(call.errors, "");
+}
+
+// A board that names its socket on line 2 but does not let the door inherit
+// it: the number is no socket of the door's (no handle at all, or one of its
+// own files, as the numbers fall), which ends with 6 (invalid handle) and
+// says so, before it sends the caller anything.
+TEST_F(WineBoard, AHandleThatWasNotPassed) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32, e2e::withholdHandle));
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 6) << call.boardErrors;
+  EXPECT_NE(call.errors.find("KELVO_COM1=door32: "), std::string::npos) << call.errors;
+  EXPECT_NE(call.errors.find("DOOR32.SYS line 2: "), std::string::npos) << call.errors;
+  EXPECT_TRUE(call.errors.find(" is not an open descriptor") != std::string::npos ||
+              call.errors.find(" is not a socket, and line 1 says 2") != std::string::npos)
+      << call.errors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+}
+
+// A door waiting for its caller's key sleeps in its wait: over two seconds
+// at the prompt its process uses no more than a few clock ticks.
+TEST_F(WineBoard, AWaitingDoorCostsNothing) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  long before = call.DoorCpuTicks();
+  ASSERT_GE(before, 0) << "the door's process was not found";
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(2)));
+  long after = call.DoorCpuTicks();
+  EXPECT_LE(after - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
+  call.CallerSends("x");
+  EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
+}
+
+// telnet:door32, the raw telnet connection a board hands over: the door
+// asks for character mode, the caller's client agrees before its key, and
+// at the end the door takes back what it turned on, byte for byte as the
+// Linux door does.
+TEST_F(WineBoard, TelnetLineNegotiatesAsOnLinux) {
+  const std::string agree = "\xFF\xFD\x01\xFF\xFD\x03";  // DO ECHO, DO SUPPRESS-GO-AHEAD
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "telnet:door32"}}));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  EXPECT_TRUE(call.caller.starts_with("\xFF\xFB\x01\xFF\xFB\x03"))  // WILL ECHO, WILL SGA
+      << testing::PrintToString(call.caller.substr(0, 12));
+  call.CallerSends(agree + "x");
+  EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(call.caller.ends_with("\xFF\xFC\x01\xFF\xFC\x03" + e2e::boardAfterDoor))
+      << testing::PrintToString(call.caller.substr(call.caller.size() - 20));
+  EXPECT_EQ(call.caller,
+            LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") + e2e::boardAfterDoor);
+}
+
+// tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the
+// door connects, draws the same bytes, ends on a key and closes its own
+// connection in order; nobody listening is exit code 2.
+TEST_F(WineBoard, TcpToTheBoardsListener) {
+  uint16_t port = 0;
+  int listener = e2e::ListenTcp(port);
+  std::string setting = "tcp:127.0.0.1:" + std::to_string(port);
+  e2e::WineProgram door = e2e::StartUnderWine(KELVO_WIN_KELVO, {}, node, {{"KELVO_COM1", setting}});
+  int caller = e2e::AcceptWithin(listener);
+  ASSERT_GE(caller, 0);
+  e2e::CallerScreen screen;
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.find("Any key to continue. ") == std::string::npos) {
+    ssize_t got = read(caller, buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << testing::PrintToString(bytes);
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_EQ(write(caller, "x", 1), 1);
+  for (ssize_t got; (got = read(caller, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  screen.Feed(bytes);
+  e2e::WineRun end = e2e::WaitUnderWine(door);
+  EXPECT_EQ(end.end.exitCode, 0) << end.errors;
+  e2e::ExpectMilestoneScreen(screen, e2e::minorCount);
+  EXPECT_EQ(bytes, LinuxDoorBytes(e2e::minorCount));
+  close(caller);
+
+  close(listener);  // nobody there now
+  e2e::WineProgram refused =
+      e2e::StartUnderWine(KELVO_WIN_KELVO, {}, node, {{"KELVO_COM1", setting}});
+  e2e::WineRun failed = e2e::WaitUnderWine(refused);
+  EXPECT_EQ(failed.end.exitCode, 2);
+  EXPECT_NE(failed.errors.find(setting + ": Connection refused"), std::string::npos)
+      << failed.errors;
+}
+
+}  // namespace
