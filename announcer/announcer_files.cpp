@@ -15,20 +15,9 @@ constexpr const char* configFileName = "ZAKELVO.CFG";
 
 constexpr int logOnCountLine = 16;
 constexpr size_t countTextMax = 255;
-constexpr int32_t unreadableCount = 100000;
 
 constexpr uint16_t configLinesMax = 8;
 constexpr size_t configLineMax = 79;
-
-// The lines 1 to 5 that a configuration file ending early leaves out.
-constexpr const char* configDefaultTable[] = {
-    "100",
-    "1000",
-    "this BBS",
-    "Thank you for your continued support.",
-    "You are one of the major users.",
-};
-static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
 
 }  // namespace
 

@@ -2,7 +2,21 @@
 // RunAnnouncer calls them in this order.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The log-on count taken when line 16 of DOOR.SYS does not convert.
+inline constexpr int32_t unreadableCount = 100000;
+
+// The lines 1 to 5 that a configuration file ending early leaves out.
+inline constexpr const char* configDefaultTable[] = {
+    "100",
+    "1000",
+    "this BBS",
+    "Thank you for your continued support.",
+    "You are one of the major users.",
+};
+static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
 
 // Removes characters from the end of text until its last one is a digit.
 void TrimToLastDigit(std::string& text);

@@ -20,15 +20,6 @@ constexpr uint8_t noSfDoors = 4;
 // A local caller: the screen, once it is drawn, waits for a local key only.
 constexpr const char* sfDoorsText = "1\r\nFuzz Caller\r\nCaller\r\n0\r\n0\r\n0\r\n45\r\n";
 
-constexpr const char* configDefaultTable[] = {
-    "100",
-    "1000",
-    "this BBS",
-    "Thank you for your continued support.",
-    "You are one of the major users.",
-};
-static_assert(sizeof configDefaultTable / sizeof configDefaultTable[0] == 5);
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() < '0' || text.back() > '9')) text.pop_back();
   return text;
@@ -42,7 +33,7 @@ void CheckCount(std::string_view doorSys) {
   std::string expected = Trimmed(LineOf(DosTextLines(doorSys, 255), 16));
   FUZZ_CHECK(announcer.countText == expected);
   int32_t count = 0;
-  if (!TextToInteger(expected, count)) count = 100000;
+  if (!TextToInteger(expected, count)) count = unreadableCount;
   FUZZ_CHECK(announcer.logOnCount == count);
 }
 

@@ -6,8 +6,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/host/settings/plain/machine_settings.h"
+
+// The file the door opens for a DOS name in the current directory, found in
+// any name case, and a path with its symbolic links followed as the door's
+// create follows them: the DOS layer's answers, the same on every machine
+// (platform/dos/dos_inspection.cpp).
+std::string InspectedFileFor(std::string_view dosName);
+std::string InspectedCreatePath(const std::string& path);
 
 // The machine counts as started, with no console, keyboard or handlers, so
 // that the door's own readers run on it without touching a terminal.

@@ -25,8 +25,6 @@
 #include "doorkit/session.h"
 #include "doorkit/util.h"
 #include "kelvo_version.h"
-#include "platform/dos/dos_names.h"
-#include "platform/dos/file_system.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/quoted_text.h"
 #include "platform/inspection.h"
@@ -64,7 +62,7 @@ void SayFound(const std::string& name, const std::string& found, const FileFacts
 // and no more of it than the door's readers can reach, so a pipe or a device
 // under the name can neither hold the check nor fill its memory.
 bool LookAt(const char* name, FileFacts& facts) {
-  std::string path = HostPathFor(name);
+  std::string path = InspectedFileFor(name);
   std::string found = path.substr(path.rfind('/') + 1);
   std::string bytes;
   std::string failure;
@@ -138,7 +136,7 @@ void SayNoDropFileYet() {
 // would open it; its bytes, as far as the door reads.
 bool Present(const char* name, std::string& bytes) {
   std::string failure;
-  return ReadRegularFile(HostPathFor(name), bytes, failure, dropFileMaxBytes);
+  return ReadRegularFile(InspectedFileFor(name), bytes, failure, dropFileMaxBytes);
 }
 
 // The node as the wrapper leaves it after a call: the board's DOOR.SYS gone
@@ -259,7 +257,7 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
 // dosOk, or the run-time error the door would end in.
 int ErrorLogStatus() {
   const std::string& name = fatalErrorTexts.errorLogName;
-  std::string path = HostPathFor(name);
+  std::string path = InspectedFileFor(name);
   struct stat entry;
   // A log the door's look does not find (a read-only one) is met by its
   // create-new, and appended to after all.
@@ -269,7 +267,8 @@ int ErrorLogStatus() {
     if (status == dosOk) DosClose(log);
     return status;
   }
-  path = FollowLinks(path);  // a link to make the log at, followed as the door's create follows it
+  path = InspectedCreatePath(
+      path);  // a link to make the log at, followed as the door's create follows it
   std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
   struct stat status;
   if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dosPathNotFound;

@@ -9,30 +9,13 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
 #include "platform/pc/board.h"
 #include "platform/platform.h"
 
 namespace {
-
-int DosErrorFromErrno(int err) {
-  switch (err) {
-    case ENOENT:
-      return dosFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return dosPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dosTooManyOpenFiles;
-    case EBADF:
-      return dosInvalidHandle;
-    default:
-      return NoRoomError(err) ? dosWriteFault : dosAccessDenied;
-  }
-}
 
 // ENOENT for a name whose directory is missing is DOS error 3, not 2.
 int MissingError(const std::string& path) {
@@ -46,7 +29,7 @@ int MissingError(const std::string& path) {
 
 int OpenError(const std::string& path, int err) {
   if (err == ENOENT) return MissingError(path);
-  return DosErrorFromErrno(err);
+  return DosErrorForFile(err);
 }
 
 bool IsReadOnly(const struct stat& st) {
@@ -126,7 +109,7 @@ int DosCreate(std::string_view name, DosHandle& handle) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | dosOpenFlags, 0666);
   // A create never misses the file itself: ENOENT is a missing directory,
   // in the name, behind a link, or a current directory that was removed.
-  if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+  if (fd < 0) return errno == ENOENT ? dosPathNotFound : DosErrorForFile(errno);
   handle = fd;
   return dosOk;
 }
@@ -141,7 +124,7 @@ int DosCreateNew(std::string_view name, DosHandle& handle) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | dosOpenFlags, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return dosFileExists;
-    return errno == ENOENT ? dosPathNotFound : DosErrorFromErrno(errno);
+    return errno == ENOENT ? dosPathNotFound : DosErrorForFile(errno);
   }
   handle = fd;
   return dosOk;
@@ -164,7 +147,7 @@ int DosOpenAppend(std::string_view name, DosHandle& handle) {
 int DosClose(DosHandle handle) {
   pc::Step();
   if (handle < 0) return dosInvalidHandle;
-  if (close(handle) != 0) return DosErrorFromErrno(errno);
+  if (close(handle) != 0) return DosErrorForFile(errno);
   return dosOk;
 }
 
@@ -217,7 +200,7 @@ int DosWrite(DosHandle handle, const void* data, size_t bytes) {
 int DosFileSize(DosHandle handle, uint32_t& bytes) {
   pc::Step();
   struct stat st;
-  if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
+  if (fstat(handle, &st) != 0) return DosErrorForFile(errno);
   // A DOS size is 32 bits; off_t is signed, and as wide as the build makes it.
   bytes = std::cmp_greater(st.st_size, UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
   return dosOk;

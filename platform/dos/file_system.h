@@ -23,9 +23,6 @@ std::string FollowLinks(std::string path);
 // and a named pipe or socket where one would hold the open.
 bool NotWritable(const struct stat& st);
 
-// The write failed for want of room: a full disk, a quota, a size limit.
-bool NoRoomError(int err);
-
 // What an entry of a directory is; a link, or an entry whose kind the file
 // system did not give, is looked at when a name matches it.
 enum EntryKind : char { kindUnknown = 'u', kindFile = 'f', kindDirectory = 'd', kindOther = 'o' };

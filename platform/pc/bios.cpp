@@ -42,7 +42,7 @@ void SetCursorService(const BiosRegs& regs) {
 
 void ReadCursorService(BiosRegs& regs) {
   if (High(regs.bx) != 0) return;
-  regs.dx = static_cast<uint16_t>(CursorRow() << 8 | CursorColumn());
+  regs.dx = static_cast<uint16_t>(ConsoleCursorRow() << 8 | ConsoleCursorColumn());
   regs.cx = colourCursorShape;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "platform/pc/board.h"
 #include "platform/pc/devices.h"
 #include "platform/platform.h"
 
@@ -51,10 +50,12 @@ uint8_t BiosDataByte(uint16_t offset, uint32_t ticks) {
   return static_cast<uint8_t>(offset & 1 ? word >> 8 : word);
 }
 
-// Reads size bytes, little-endian, with one reading of the tick count so
-// that the value is consistent, and without one where the read does not
-// touch the count (the scripted clock moves on each reading).
-uint32_t BiosDataRead(uint16_t offset, int size) {
+}  // namespace
+
+// One reading of the tick count makes the value consistent, and none is
+// made where the read does not touch the count (the scripted clock moves on
+// each reading).
+uint32_t ReadBiosData(uint16_t offset, int size) {
   bool touchesTicks = offset < biosTickCount + 4 && offset + size > biosTickCount;
   uint32_t ticks = touchesTicks ? MachineTicks() : 0;
   uint32_t value = 0;
@@ -66,13 +67,11 @@ uint32_t BiosDataRead(uint16_t offset, int size) {
   return value;
 }
 
-}  // namespace
-
 void ResetBiosData() {
   keyboard = KeyboardBuffer{};
 }
 
-bool PushKey(uint8_t character, uint8_t scanCode) {
+bool PutKey(uint8_t character, uint8_t scanCode) {
   uint16_t next = NextSlot(keyboard.tail);
   if (next == keyboard.head) return false;
   RingWord(keyboard.tail) = static_cast<uint16_t>(scanCode << 8 | character);
@@ -96,13 +95,3 @@ uint16_t TakeKey() {
 }
 
 }  // namespace pc
-
-uint16_t BiosPeekWord(uint16_t offset) {
-  pc::Step();
-  return static_cast<uint16_t>(pc::BiosDataRead(offset, 2));
-}
-
-uint32_t BiosPeekDword(uint16_t offset) {
-  pc::Step();
-  return pc::BiosDataRead(offset, 4);
-}

@@ -1,6 +1,9 @@
 // The board: which device answers which I/O port, how the UARTs' interrupt
 // outputs reach the two 8259s, and the CPU's side of an interrupt (the
 // interrupt flag, the acknowledge, the call through the vector, the return).
+// The board owns the step: every platform operation that reaches a device
+// (a port, a vector, the BIOS data area) enters here, runs Step, and then
+// asks the device, which never calls back.
 #include "platform/pc/board.h"
 
 #include <cstdint>
@@ -215,6 +218,26 @@ uint8_t PicInService(int controller) {
   return controller == 0 ? board.master.InService() : board.slave.InService();
 }
 
+// The devices' own answers, for the machines.
+bool PushKey(uint8_t character, uint8_t scanCode) {
+  return PutKey(character, scanCode);
+}
+bool KeyInBuffer() {
+  return KeyWaiting();
+}
+void TrackConsole(std::string_view bytes) {
+  FollowConsole(bytes);
+}
+uint8_t CursorRow() {
+  return ConsoleCursorRow();
+}
+uint8_t CursorColumn() {
+  return ConsoleCursorColumn();
+}
+uint32_t UnhookedInterrupts(uint8_t vector) {
+  return PowerOnHandlerCalls(vector);
+}
+
 }  // namespace pc
 
 uint8_t PortIn(uint16_t port) {
@@ -242,4 +265,24 @@ void EnableInterrupts() {
 void DisableInterrupts() {
   pc::Step();
   pc::board.interruptFlag = false;
+}
+
+InterruptHandler DosGetVector(uint8_t vector) {
+  pc::Step();
+  return pc::HandlerAt(vector);
+}
+
+void DosSetVector(uint8_t vector, InterruptHandler handler) {
+  pc::Step();
+  pc::SetHandlerAt(vector, handler);
+}
+
+uint16_t BiosPeekWord(uint16_t offset) {
+  pc::Step();
+  return static_cast<uint16_t>(pc::ReadBiosData(offset, 2));
+}
+
+uint32_t BiosPeekDword(uint16_t offset) {
+  pc::Step();
+  return pc::ReadBiosData(offset, 4);
 }

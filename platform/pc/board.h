@@ -28,6 +28,8 @@ void SetComIrq(int comIndex, uint8_t irq);
 // The BIOS keyboard interrupt: puts a key into the BIOS buffer at 0040h:001Eh;
 // false when the buffer is full (the key is lost, as on a PC).
 bool PushKey(uint8_t character, uint8_t scanCode);
+// Whether a key waits in that buffer: a machine about to sleep looks first.
+bool KeyInBuffer();
 
 // Brings the UARTs' receivers up to date from their lines and lets the PIC
 // deliver pending interrupts by calling the handlers at their vectors. Every

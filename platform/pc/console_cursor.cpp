@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc/board.h"
 #include "platform/pc/devices.h"
 
 namespace pc {
@@ -167,15 +166,15 @@ void SetCursor(uint8_t row, uint8_t column) {
   cursor.column = Clamp(column, 0, screenColumns - 1);
 }
 
-void TrackConsole(std::string_view bytes) {
+void FollowConsole(std::string_view bytes) {
   for (char c : bytes) TrackByte(static_cast<uint8_t>(c));
 }
 
-uint8_t CursorRow() {
+uint8_t ConsoleCursorRow() {
   return cursor.row;
 }
 
-uint8_t CursorColumn() {
+uint8_t ConsoleCursorColumn() {
   return cursor.column;
 }
 

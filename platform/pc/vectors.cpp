@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/pc/board.h"
 #include "platform/pc/devices.h"
 #include "platform/platform.h"
 
@@ -40,20 +39,14 @@ InterruptHandler HandlerAt(uint8_t vector) {
   return vectorTable[vector];
 }
 
-uint32_t UnhookedInterrupts(uint8_t vector) {
+// A null handler stands for the power-on one, so that no interrupt ever
+// calls through a null vector.
+void SetHandlerAt(uint8_t vector, InterruptHandler handler) {
+  vectorTable[vector] = handler != nullptr ? handler : powerOnTable[vector];
+}
+
+uint32_t PowerOnHandlerCalls(uint8_t vector) {
   return unhookedCalls[vector];
 }
 
 }  // namespace pc
-
-InterruptHandler DosGetVector(uint8_t vector) {
-  pc::Step();
-  return pc::vectorTable[vector];
-}
-
-// A null handler stands for the power-on one, so that no interrupt ever
-// calls through a null vector.
-void DosSetVector(uint8_t vector, InterruptHandler handler) {
-  pc::Step();
-  pc::vectorTable[vector] = handler != nullptr ? handler : pc::powerOnTable[vector];
-}

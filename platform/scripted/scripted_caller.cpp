@@ -1,13 +1,14 @@
 // The scripted machine's devices: the caller behind the COM ports, the local
 // keyboard, and the recordings of port writes and line output. The script is
-// a list of events by tick that MachinePoll plays as the clock reaches them.
+// a list of events by tick that the machine's step (MachinePoll, in
+// scripted_machine.cpp) plays as its clock reaches them; the devices are
+// told the tick and never read the machine's clock themselves.
 #include <algorithm>
 #include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
 #include "platform/pc/board.h"
 #include "platform/pc/serial_line.h"
 #include "platform/scripted/scripted.h"
@@ -77,13 +78,8 @@ struct ScriptedDevices {
   std::vector<ScriptEvent> script;  // not yet played, by tick
   std::vector<scripted::PortWrite> portWrites;
   uint32_t keyWaitPasses = 0;  // BIOS key-wait passes since the last key
-  uint64_t polls = 0;          // platform operations since Reset
   bool playedSinceIdle = false;
 };
-
-// Far beyond what any scripted call needs (a two-minute time-out at one tick
-// per poll takes a few thousand), and reached in seconds by a loop that hangs.
-constexpr uint64_t maxPolls = 20'000'000;
 
 ScriptedDevices devices;
 
@@ -129,10 +125,30 @@ void ResetScriptedDevices() {
   devices.script.clear();
   devices.portWrites.clear();
   devices.keyWaitPasses = 0;
-  devices.polls = 0;
   devices.playedSinceIdle = false;
   devices.caller = ScriptedCaller{};
   for (int com = 0; com < 4; ++com) pc::AttachLine(com, &devices.caller);
+}
+
+void PlayEventsDue(uint32_t now) {
+  size_t played = 0;
+  // Playing a key or a byte cannot schedule more, so the list stays put.
+  while (played < devices.script.size() && devices.script[played].tick <= now) {
+    Play(devices.script[played]);
+    ++played;
+    devices.playedSinceIdle = true;
+  }
+  devices.script.erase(devices.script.begin(),
+                       devices.script.begin() + static_cast<std::ptrdiff_t>(played));
+}
+
+void RecordPortWrite(uint16_t port, uint8_t value, uint32_t tick) {
+  devices.portWrites.push_back({port, value, tick});
+}
+
+// A day of ticks without a key cannot be a key still to come.
+bool KeyMayStillCome() {
+  return KeyScripted() && ++devices.keyWaitPasses <= ticksPerDay;
 }
 
 bool EventsPlayedSinceIdle() {
@@ -203,41 +219,3 @@ uint32_t UnhookedInterrupts(uint8_t vector) {
 }
 
 }  // namespace scripted
-
-void MachinePoll() {
-  scripted::SettleFiles();
-  if (++devices.polls > maxPolls) {
-    throw scripted::ScriptError(
-        "scripted machine: more than 20,000,000 platform operations "
-        "since Reset; the program seems to wait for something the "
-        "script never brings");
-  }
-  uint32_t now = scripted::Ticks();
-  size_t played = 0;
-  // Playing a key or a byte cannot schedule more, so the list stays put.
-  while (played < devices.script.size() && devices.script[played].tick <= now) {
-    Play(devices.script[played]);
-    ++played;
-    devices.playedSinceIdle = true;
-  }
-  devices.script.erase(devices.script.begin(),
-                       devices.script.begin() + static_cast<std::ptrdiff_t>(played));
-}
-
-void MachinePortWritten(uint16_t port, uint8_t value) {
-  devices.portWrites.push_back({port, value, scripted::Ticks()});
-}
-
-// The BIOS waits for a key: time passes a tick per pass until the script's
-// next key; a day of ticks without one cannot be a key still to come.
-void MachineKeyboardWait() {
-  if (!KeyScripted() || ++devices.keyWaitPasses > ticksPerDay) {
-    throw scripted::ScriptError(
-        "scripted keyboard: the BIOS waits for a key (INT 16h, AH=00h) and the script has "
-        "none to come");
-  }
-  scripted::AdvanceTicks(1);
-}
-
-// Time on the scripted machine passes only as the test says.
-void MachineKeyboardIdle() {}

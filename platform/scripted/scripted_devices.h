@@ -1,5 +1,7 @@
-// Internal to the scripted machine: the power-on of its caller, keyboard and
-// recordings, run by scripted::Reset after the board's; its directory.
+// Internal to the scripted machine: its devices (the caller, the keyboard,
+// the recordings) and its directory, as scripted_machine.cpp, which owns the
+// step and the clock, drives them. The devices are told the tick; they never
+// call the machine back.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,13 @@ void EmptyDirectory(const std::string& directory);
 void SettleFiles();
 // Lets go of the files kept, as for a new directory.
 void ForgetFiles();
+
+// Plays the script's events up to tick now.
+void PlayEventsDue(uint32_t now);
+void RecordPortWrite(uint16_t port, uint8_t value, uint32_t tick);
+// The BIOS waits for a key: whether one is still to come (one wait pass
+// counted).
+bool KeyMayStillCome();
 
 // Whether an event was played since the last call.
 bool EventsPlayedSinceIdle();

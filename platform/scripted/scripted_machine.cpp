@@ -1,6 +1,6 @@
-// The scripted machine's clock, console and end of the program. Its caller,
-// keyboard and recordings are in scripted_caller.cpp, its directory and files
-// in scripted_files.cpp.
+// The scripted machine's step, clock, console and end of the program. Its
+// caller, keyboard and recordings are in scripted_caller.cpp, its directory
+// and files in scripted_files.cpp; the step drives both.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,12 +24,17 @@ struct ScriptedState {
   uint64_t waitRemainder = 0;  // microseconds short of a whole tick
   bool sleepsWhenIdle = false;
   uint64_t idleSleeps = 0;
+  uint64_t polls = 0;  // platform operations since Reset
   DosTime time{14, 5, 9, 0};
   DosDate date{1991, 3, 7};
   std::string programPath;
 };
 
 ScriptedState state;
+
+// Far beyond what any scripted call needs (a two-minute time-out at one tick
+// per poll takes a few thousand), and reached in seconds by a loop that hangs.
+constexpr uint64_t maxPolls = 20'000'000;
 
 }  // namespace
 
@@ -131,6 +136,35 @@ uint64_t IdleSleeps() {
 }
 
 }  // namespace scripted
+
+void MachinePoll() {
+  scripted::SettleFiles();
+  if (++state.polls > maxPolls) {
+    throw scripted::ScriptError(
+        "scripted machine: more than 20,000,000 platform operations "
+        "since Reset; the program seems to wait for something the "
+        "script never brings");
+  }
+  scripted::PlayEventsDue(state.ticks);
+}
+
+void MachinePortWritten(uint16_t port, uint8_t value) {
+  scripted::RecordPortWrite(port, value, state.ticks);
+}
+
+// The BIOS waits for a key: time passes a tick per pass until the script's
+// next key.
+void MachineKeyboardWait() {
+  if (!scripted::KeyMayStillCome()) {
+    throw scripted::ScriptError(
+        "scripted keyboard: the BIOS waits for a key (INT 16h, AH=00h) and the script has "
+        "none to come");
+  }
+  scripted::AdvanceTicks(1);
+}
+
+// Time on the scripted machine passes only as the test says.
+void MachineKeyboardIdle() {}
 
 uint32_t MachineTicks() {
   uint32_t now = state.ticks;

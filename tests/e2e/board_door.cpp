@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/run_record.h"
+
 namespace e2e {
 
 namespace {
@@ -95,6 +97,7 @@ bool BoardDoor::Start(const BoardStart& start) {
   int errors[2];
   if (pipe2(errors, O_CLOEXEC) != 0) return false;
 
+  workDir = start.workDir;
   pid = fork();
   if (pid == 0) RunChild(start, childIn, childOut, errors[1]);
   close(errors[1]);
@@ -199,6 +202,8 @@ ProcessEnd BoardDoor::WaitForEnd(std::chrono::seconds limit) {
     end.killed = true;
     ADD_FAILURE() << "the door outran " << limit.count() << " s and was killed";
   }
+  run_record::Record("board", end.exitCode,
+                     {{"line", caller}, {"stdout", stdoutBytes}, {"errors", errors}}, workDir);
   return end;
 }
 

@@ -77,6 +77,7 @@ class BoardDoor {
   int errorsFd = -1;
   int modesFd = -1;  // a copy of the pty master, which the pump closes at the end
   struct termios stdioModesBefore = {};
+  std::string workDir;  // for the run's record
   bool ended = false;
   ProcessEnd end;
 };

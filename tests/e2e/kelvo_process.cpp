@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/run_record.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -243,6 +245,8 @@ KelvoRun RunKelvoOn(const std::string& directory, const Environment& environment
   run.killed = end.killed;
   EXPECT_FALSE(run.killed) << "kelvo outran " << limit.count() << " s and was killed";
   run.files = ReadNodeDirectory(directory);
+  run_record::Record("run", run.exitCode, {{"stdout", run.output}, {"errors", run.errors}},
+                     directory);
   return run;
 }
 

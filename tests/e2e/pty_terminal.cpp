@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/console/plain/cp437.h"
+#include "tests/support/run_record.h"
 
 extern char** environ;
 
@@ -120,6 +121,7 @@ bool PtyTerminal::Start(const std::string& directory, const Environment& environ
     return false;
   }
   tcgetattr(master, &modesBefore);
+  runDirectory = directory;
   kelvo.pid = fork();
   if (kelvo.pid < 0) {
     ADD_FAILURE() << "fork: " << strerror(errno);
@@ -197,6 +199,7 @@ ProcessEnd PtyTerminal::WaitForEnd(std::chrono::seconds limit) {
   EXPECT_TRUE(closed) << "kelvo's side of the pty stayed open past " << limit.count() << " s";
   ProcessEnd end = e2e::WaitForEnd(kelvo, deadline);
   EXPECT_FALSE(end.killed) << "kelvo outran " << limit.count() << " s and was killed";
+  run_record::Record("terminal", end.exitCode, {{"terminal", output}}, runDirectory);
   return end;
 }
 

@@ -82,6 +82,7 @@ class PtyTerminal {
   int master = -1;
   bool closed = false;  // every descriptor of kelvo's side is closed
   StartedKelvo kelvo;
+  std::string runDirectory;  // for the run's record
   struct termios modesBefore = {};
   std::string output;
   bool eraseWithoutBackground = false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/host/console/plain/cp437.h"
+#include "tests/support/run_record.h"
 
 namespace e2e {
 
@@ -265,6 +266,7 @@ bool RemoteSession::Start(const std::string& node, const Environment& environmen
     ADD_FAILURE() << "pipe: " << strerror(errno);
     return false;
   }
+  nodeDirectory = node;
   kelvo =
       StartKelvo(node, environment, input, output[1], errorPipe[1], {}, stdinIsControllingTerminal);
   if (stdinFd < 0) close(input);
@@ -425,6 +427,8 @@ ProcessEnd RemoteSession::WaitForEnd(std::chrono::seconds limit) {
   }
   EXPECT_FALSE(end.killed) << "kelvo outran " << limit.count() << " s\n"
                            << screen.ScreenText() << testing::PrintToString(console);
+  run_record::Record("remote", end.exitCode,
+                     {{"line", caller}, {"console", console}, {"errors", errors}}, nodeDirectory);
   return end;
 }
 

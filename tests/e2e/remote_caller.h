@@ -173,6 +173,7 @@ class RemoteSession {
   Stream streams[3];  // caller, console, errors
   bool consoleClosed = false;
   bool errorsClosed = false;
+  std::string nodeDirectory;  // for the run's record
   StartedKelvo kelvo;
   bool ended = false;
   ProcessEnd end;

@@ -9,6 +9,9 @@
 namespace {
 
 TEST(Pictures, DocsShowTheDoorsCurrentScreens) {
+  if (std::string(KELVO_ANSILOVE).empty()) {
+    GTEST_SKIP() << "no ansilove on this machine: scripts/install-deps.sh installs it";
+  }
   TempDir out;
   ProgramRun run;
   run.args = {KELVO_SOURCE_DIR "/scripts/make-pictures.sh", "--preview", KELVO_PREVIEW_BINARY,

@@ -91,6 +91,9 @@ TEST(PreviewProgram, SaysWhatItCannotShow) {
 }
 
 TEST(PreviewProgram, PictureThroughAnsilove) {
+  if (std::string(KELVO_ANSILOVE).empty()) {
+    GTEST_SKIP() << "no ansilove on this machine: scripts/install-deps.sh installs it";
+  }
   BoardDir dir;
   ProgramResult made = Preview({"-n", "2000", "--png", "major.png"}, dir);
   EXPECT_EQ(made.exitCode, 0) << made.err;
@@ -131,6 +134,9 @@ TEST(PreviewProgram, ReadsTheConfigurationOnlyFromAFile) {
 // The picture's files stay in a directory of the run's own, gone at its
 // end, and every way the picture cannot be written is said.
 TEST(PreviewProgram, PictureFailuresAreSaid) {
+  if (std::string(KELVO_ANSILOVE).empty()) {
+    GTEST_SKIP() << "no ansilove on this machine: scripts/install-deps.sh installs it";
+  }
   BoardDir dir;
   TempDir tmp;
   ProgramResult made = Preview({"--png", "major.png"}, dir, {"TMPDIR=" + tmp.path()});

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/run_record.h"
+
 namespace {
 
 [[noreturn]] void StartChild(const ProgramRun& run, int outFd, int errFd) {
@@ -87,6 +89,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  run_record::Record(std::filesystem::path(run.args[0]).filename().string(), result.exitCode,
+                     {{"stdout", result.out}, {"errors", result.err}}, run.workDir);
   return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
+#include "support/door_test.h"
 #include "support/setup_runner.h"
 
 namespace {
@@ -62,15 +63,7 @@ Record Fixed(char local, std::string_view name, std::vector<uint8_t> seconds) {
   return r;
 }
 
-class BinaryDropFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    doorSession = DoorSession{};
-    scripted::Reset();
-  }
-};
+class BinaryDropFileTest : public DoorTest {};
 
 TEST_F(BinaryDropFileTest, MbfSingleDecodesExactly) {
   struct Case {

@@ -1,6 +1,7 @@
 // The DOS file services on Linux files: names matched as written or
 // regardless of case, error codes, directories, pipes, devices and the
 // read-only attribute.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
@@ -193,6 +195,24 @@ TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
   fs::create_directory("node1");
   scripted::WriteFile("node1/DOOR.SYS", "drop");
   EXPECT_EQ(Opened("Node1\\DOOR.SYS", dosReadOnly), "drop");
+}
+
+// One table, read two ways: an errno a file and a line share means the same
+// for both, and the rows where nobody is at the other end, or the disk is
+// full, mean what they mean for each.
+TEST(DosErrors, AFileAndALineTakeOneTableEachItsWay) {
+  struct Case {
+    int err, file, line;
+  } cases[] = {
+      {ENOENT, 2, 2},   {ELOOP, 3, 3},   {ENFILE, 4, 4},    {EBADF, 6, 6},
+      {EACCES, 5, 5},   {ENXIO, 5, 2},   {ENODEV, 5, 2},    {ECONNREFUSED, 5, 2},
+      {ENOSPC, 101, 5}, {EFBIG, 101, 5}, {ETIMEDOUT, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(DosErrorForFile(c.err), c.file);
+    EXPECT_EQ(DosErrorForLine(c.err), c.line);
+  }
 }
 
 // A folder that a board shares between nodes holds thousands of files: one

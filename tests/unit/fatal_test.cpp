@@ -11,6 +11,7 @@
 #include "announcer/kit_identity.h"
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
+#include "support/door_test.h"
 #include "support/file_kinds.h"
 
 namespace {
@@ -41,13 +42,10 @@ std::string Record(const std::string& code, const std::string& message) {
          "\r\n\r\n";
 }
 
-class FatalTest : public ::testing::Test {
+class FatalTest : public DoorTest {
  protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    doorSession = DoorSession{};
-    scripted::Reset();
+  void StartCase() override {
+    DoorTest::StartCase();
     fatalErrorTexts = {kelvoIdentity.docFileName, kelvoIdentity.errorLogName,
                        kelvoIdentity.programTitle, kelvoIdentity.programVersion};
   }

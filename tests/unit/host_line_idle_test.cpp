@@ -33,7 +33,7 @@ TEST(HostLineIdle, SleepsToTheDeadlineOnlyAfterAWholePassWithNothingNew) {
     std::vector<bool> sleeps;
     for (Step step : c.steps) {
       if (step == arrived) {
-        IdleNews(watch);
+        NoteSomethingNew(watch);
       } else {
         sleeps.push_back(IdleHint(watch));
       }

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/host/settings/plain/line_wiring.h"
 #include "platform/host/settings/plain/machine_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST(HostLineWiring, ExitCodesOfALineThatCannotBeOpened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
-    EXPECT_EQ(DosCodeForOpenErrno(c.err), c.dosCode);
+    EXPECT_EQ(DosErrorForLine(c.err), c.dosCode);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "doorkit/session.h"
 #include "doorkit/setup/switches.h"
 #include "platform/scripted/scripted.h"
+#include "support/door_test.h"
 #include "support/setup_runner.h"
 
 namespace {
@@ -39,15 +40,7 @@ std::string Describe(const std::vector<std::string_view>& switches) {
   return text;
 }
 
-class InitDoorTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    doorSession = DoorSession{};
-    scripted::Reset();
-  }
-};
+class InitDoorTest : public DoorTest {};
 
 TEST_F(InitDoorTest, RefusedSwitches) {
   struct Case {
@@ -393,11 +386,20 @@ TEST_F(InitDoorTest, SettlesLocalModeEchoAndPort) {
   }
 }
 
-TEST_F(InitDoorTest, ResetsItsFourFieldsFirst) {
-  doorSession.timeLimitActive = 1;
-  doorSession.userNameKnown = 1;
-  doorSession.userDetailKnown = 1;
-  doorSession.screenLines = 50;
+// A setup after another in the same process (the preview and the fuzz
+// targets run many) knows only what its own switches say: no time limit,
+// name, detail or screen size is left over from the one before.
+TEST_F(InitDoorTest, ASecondSetupKeepsNothingOfTheFirst) {
+  scripted::WriteFile("Chain.Txt", DropFileText({{1, "12"},
+                                                 {2, "JSMITH"},
+                                                 {3, "John Smith"},
+                                                 {10, "43"},
+                                                 {15, "  0"},
+                                                 {16, "2700"},
+                                                 {21, "3"}}));
+  EXPECT_EQ(RunSetup({"/4"}), -1);
+  ASSERT_EQ(doorSession.screenLines, 42);
+  ASSERT_EQ(doorSession.timeLimitActive, 1);
   EXPECT_EQ(RunSetup({"/K"}), -1);
   EXPECT_EQ(doorSession.timeLimitActive, 0);
   EXPECT_EQ(doorSession.userNameKnown, 0);

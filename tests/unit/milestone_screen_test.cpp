@@ -14,6 +14,7 @@
 #include "platform/scripted/scripted.h"
 #include "serial/uart_driver.h"
 #include "support/ansi_screen.h"
+#include "support/door_test.h"
 
 namespace {
 
@@ -121,17 +122,12 @@ void ExpectBar(const AnsiScreen& screen, int row, uint8_t foreground, bool bold,
   }
 }
 
-class MilestoneScreenTest : public ::testing::Test {
+class MilestoneScreenTest : public OpenPortTest {
  protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    scripted::Reset();
-    doorSession = DoorSession{};
-    SetRunErrorHook(nullptr);
+  void StartCase() override {
+    OpenPortTest::StartCase();
     scripted::SetTicksPerPoll(1);
   }
-  void TearDown() override { SetRunErrorHook(nullptr); }
 };
 
 // The 24-line screen of a remote call, from InitDoor to the end.

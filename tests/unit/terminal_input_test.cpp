@@ -12,6 +12,7 @@
 #include "platform/scripted/scripted.h"
 #include "serial/uart_driver.h"
 #include "support/ansi_screen.h"
+#include "support/door_test.h"
 
 namespace {
 
@@ -63,18 +64,13 @@ void ExpectPortClosed(InterruptHandler powerOn, uint8_t mcr = 0x0B) {
   EXPECT_EQ(scripted::UartRegister(0, 4), mcr);
 }
 
-class TerminalInputTest : public ::testing::Test {
+class TerminalInputTest : public OpenPortTest {
  protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    scripted::Reset();
-    doorSession = DoorSession{};
-    SetRunErrorHook(nullptr);
+  void StartCase() override {
+    OpenPortTest::StartCase();
     powerOn = DosGetVector(0x0C);
     scripted::SetTicksPerPoll(1);
   }
-  void TearDown() override { SetRunErrorHook(nullptr); }
 
   InterruptHandler powerOn = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "platform/scripted/scripted.h"
 #include "serial/uart_driver.h"
 #include "support/ansi_screen.h"
+#include "support/door_test.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ AnsiScreen LocalScreen() {
   return Rendered(scripted::Console());
 }
 
-class TerminalOutputTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    scripted::Reset();
-    doorSession = DoorSession{};
-    SetRunErrorHook(nullptr);
-  }
-  void TearDown() override { SetRunErrorHook(nullptr); }
-};
+class TerminalOutputTest : public OpenPortTest {};
 
 TEST_F(TerminalOutputTest, DoorWriteToBothSides) {
   struct Case {

@@ -12,6 +12,7 @@
 
 #include "doorkit/session.h"
 #include "platform/scripted/scripted.h"
+#include "support/door_test.h"
 #include "support/setup_runner.h"
 
 namespace {
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 
 using Lines = std::map<int, std::string>;
 
-class TextDropFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    doorSession = DoorSession{};
-    scripted::Reset();
-  }
-};
+class TextDropFileTest : public DoorTest {};
 
 // What a layout yields, before InitDoor settles local mode (localDetected)
 // and after it (localOnly).

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/scripted/scripted.h"
 #include "support/ansi_screen.h"
+#include "support/door_test.h"
 
 namespace {
 
@@ -63,17 +64,7 @@ AnsiScreen LocalScreen() {
 
 void BbsHandler() {}
 
-class UartDriverTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartCase(); }
-  // The state every test and every case of a table starts from.
-  void StartCase() {
-    scripted::Reset();
-    doorSession = DoorSession{};
-    SetRunErrorHook(nullptr);
-  }
-  void TearDown() override { SetRunErrorHook(nullptr); }
-};
+class UartDriverTest : public OpenPortTest {};
 
 TEST_F(UartDriverTest, OpenSequence) {
   RemoteOnCom2();

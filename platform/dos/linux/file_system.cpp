@@ -34,10 +34,6 @@ bool NotWritable(const struct stat& st) {
   return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
-bool NoRoomError(int err) {
-  return err == ENOSPC || err == EDQUOT || err == EFBIG;
-}
-
 namespace {
 
 EntryKind KindOf(unsigned char type) {

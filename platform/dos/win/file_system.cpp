@@ -19,10 +19,6 @@ bool NotWritable(const struct stat& st) {
   return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode);
 }
 
-bool NoRoomError(int err) {
-  return err == ENOSPC || err == EFBIG;
-}
-
 namespace {
 
 // The directory's last write in ns since 1601; no device or inode number on

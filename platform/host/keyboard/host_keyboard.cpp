@@ -37,7 +37,7 @@ bool InForeground(int fd) {
 }
 
 void Push(const DecodedKeys& decoded) {
-  if (decoded.count > 0) IdleNews(idleWatch);
+  if (decoded.count > 0) NoteSomethingNew(idleWatch);
   for (int index = 0; index < decoded.count; ++index) {
     pc::PushKey(decoded.keys[index].character, decoded.keys[index].scanCode);
   }

@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/line/socket_line.h"
 #include "platform/host/settings/host_settings.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/machine_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/host/settings/plain/quoted_text.h"
 #include "platform/platform.h"
 
@@ -62,7 +62,7 @@ int OpenRegularFile(const std::string& path, std::string& failure, int& dosCode)
   if (fd >= 0) close(fd);
   if (err == 0 && S_ISDIR(status.st_mode)) err = EISDIR;
   failure = err != 0 ? strerror(err) : "not a regular file";
-  dosCode = err != 0 ? DosCodeForOpenErrno(err) : dosAccessDenied;
+  dosCode = err != 0 ? DosErrorForLine(err) : dosAccessDenied;
   return -1;
 }
 
@@ -77,7 +77,7 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& fail
       int err = errno;
       close(fd);
       failure = strerror(err);
-      dosCode = DosCodeForOpenErrno(err);
+      dosCode = DosErrorForLine(err);
       return false;
     }
     text.append(buffer, static_cast<size_t>(got));

@@ -15,10 +15,16 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/host/signals/signal_gate.h"
 
 namespace {
+
+// A connect that ended in err reached a listener that took the connection and
+// then dropped it (ECONNRESET): a line that opened and was lost, not one that
+// could not be opened (ECONNREFUSED: nobody listening).
+bool ConnectionMadeThenLost(int err) {
+  return err == ECONNRESET;
+}
 
 // A listener the board set up answers at once; one that does not, within
 // this bound, is reported as the line that cannot be opened.

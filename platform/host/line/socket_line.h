@@ -11,7 +11,7 @@
 
 // The connected socket, or -1 with err set to the errno that explains it and
 // reason to the text a sysop reads. A socket whose connection was made and
-// lost at once comes back with err set (ConnectionMadeThenLost). err EINTR:
+// lost at once comes back with err set (ECONNRESET). err EINTR:
 // a signal that ends the door came during the connect, which gave up at once.
 int SocketConnectTcp(const std::string& host, uint16_t port, int& err, std::string& reason);
 int SocketConnectUnix(const std::string& path, int& err, std::string& reason);

@@ -11,12 +11,12 @@
 
 #include <string>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/host/console/host_console.h"
+#include "platform/host/line/caller_descriptor.h"
 #include "platform/host/line/tty_line.h"
-#include "platform/host/line/wired_line.h"
 #include "platform/host/settings/console_path.h"
 #include "platform/host/settings/host_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/host/settings/plain/quoted_text.h"
 #include "platform/machine.h"
 
@@ -58,7 +58,7 @@ int TryKeyboardPath(const std::string& path, std::string& reason, int& dosCode) 
   }
   if (fd < 0) {
     reason = strerror(errno);
-    dosCode = DosCodeForOpenErrno(errno);
+    dosCode = DosErrorForLine(errno);
     return -1;
   }
   if (isatty(fd) != 1) {
@@ -82,18 +82,19 @@ int OpenKeyboardPath(const std::string& path) {
 
 void HostConsoleStartAsSet() {
   const HostSettings& settings = ReadHostSettings();
-  ConsoleKind kind = ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO));
+  ConsoleKind kind = ChooseConsole(settings, FdIsACallersLine(settings, STDOUT_FILENO));
   if (kind == consolePath) HostConsolePathWhenUsed();
   // A note goes to standard error only where there is no console: on
   // standard output the console is there to the end, and nothing is asked.
-  bool stderrIsLine = kind != consoleStdout && FdIsWiredLine(settings, STDERR_FILENO);
+  bool stderrIsLine = kind != consoleStdout && FdIsACallersLine(settings, STDERR_FILENO);
   HostConsoleStart(kind == consoleStdout ? OwnConsoleStdout() : -1, false, stderrIsLine);
 }
 
 int HostKeyboardFdFromSettings() {
   const HostSettings& settings = ReadHostSettings();
   bool terminal = isatty(STDIN_FILENO) == 1;
-  switch (ChooseKeyboard(settings, terminal, terminal && FdIsWiredLine(settings, STDIN_FILENO))) {
+  switch (
+      ChooseKeyboard(settings, terminal, terminal && FdIsACallersLine(settings, STDIN_FILENO))) {
     case keyboardStdin:
       return STDIN_FILENO;
     case keyboardPath:
@@ -121,12 +122,12 @@ std::string LocalSideLostNote(int consoleErrno, bool callGoesOn) {
 }
 
 bool StderrIsLine() {
-  return FdIsWiredLine(ReadHostSettings(), STDERR_FILENO);
+  return FdIsACallersLine(ReadHostSettings(), STDERR_FILENO);
 }
 
 bool HostConsoleProbe(std::string& description, std::string& failure) {
   const HostSettings& settings = ReadHostSettings();
-  switch (ChooseConsole(settings, FdIsWiredLine(settings, STDOUT_FILENO))) {
+  switch (ChooseConsole(settings, FdIsACallersLine(settings, STDOUT_FILENO))) {
     case consoleStdout:
       description = "standard output";
       return true;
@@ -166,7 +167,8 @@ bool HostConsoleProbe(std::string& description, std::string& failure) {
 bool HostKeyboardProbe(std::string& description, std::string& failure) {
   const HostSettings& settings = ReadHostSettings();
   bool terminal = isatty(STDIN_FILENO) == 1;
-  switch (ChooseKeyboard(settings, terminal, terminal && FdIsWiredLine(settings, STDIN_FILENO))) {
+  switch (
+      ChooseKeyboard(settings, terminal, terminal && FdIsACallersLine(settings, STDIN_FILENO))) {
     case keyboardStdin:
       description = "standard input";
       return true;

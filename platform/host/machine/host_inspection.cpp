@@ -1,9 +1,9 @@
 // kelvo --check's questions, answered by the host's own modules.
 #include <unistd.h>
 
+#include "platform/host/line/caller_descriptor.h"
 #include "platform/host/line/door32_line.h"
 #include "platform/host/line/host_line.h"
-#include "platform/host/line/wired_line.h"
 #include "platform/host/machine/console_wiring.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/settings/host_settings.h"
@@ -28,7 +28,7 @@ bool ProbeLine(int comIndex, std::string& failure) {
 }
 
 bool StandardErrorIsCallersLine() {
-  return FdIsWiredLine(ReadHostSettings(), STDERR_FILENO);
+  return FdIsACallersLine(ReadHostSettings(), STDERR_FILENO);
 }
 
 bool ProbeConsole(std::string& description, std::string& failure) {

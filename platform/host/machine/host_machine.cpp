@@ -99,7 +99,7 @@ void MachinePortWritten(uint16_t, uint8_t) {
 bool MachineConsoleOut(std::string_view bytes) {
   HostStart();
   HostConsoleOpenWhenUsed();
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   bool written = HostConsoleOut(bytes);
   HostCheckLocalSide();
   return written;

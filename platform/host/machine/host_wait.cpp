@@ -16,7 +16,7 @@
 #include "platform/host/line/host_line.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/signals/signal_gate.h"
-#include "platform/pc/devices.h"
+#include "platform/pc/board.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void WaitUpTo(int milliseconds) {
         break;
       case consoleSource:
         HostConsoleHungUp();
-        IdleNews(idleWatch);
+        NoteSomethingNew(idleWatch);
         break;
     }
   }
@@ -132,11 +132,11 @@ void HostCountOperation() {
 void HostIdleLook() {
   bool waiting = operationCount == lastIdleLook + 1;
   lastIdleLook = operationCount;
-  if (waiting && !pc::KeyWaiting()) WaitUpTo(-1);
+  if (waiting && !pc::KeyInBuffer()) WaitUpTo(-1);
 }
 
 void HostKeyWait() {
-  if (!pc::KeyWaiting()) WaitUpTo(-1);
+  if (!pc::KeyInBuffer()) WaitUpTo(-1);
 }
 
 // What the loop wrote goes out before the hint is weighed: a write may find

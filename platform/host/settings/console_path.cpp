@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/host/console/host_console.h"
 #include "platform/host/settings/host_settings.h"
-#include "platform/host/settings/plain/open_failure.h"
 #include "platform/machine.h"
 
 namespace {
@@ -48,7 +48,7 @@ int OpenConsolePath(const HostSettings& settings) {
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (fifo ? 0 : O_CREAT | O_APPEND);
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0 && fifo && errno == ENXIO) return -1;  // no one is watching
-  if (fd < 0) FailConsole(written, strerror(errno), DosCodeForOpenErrno(errno));
+  if (fd < 0) FailConsole(written, strerror(errno), DosErrorForLine(errno));
   return fd;
 }
 

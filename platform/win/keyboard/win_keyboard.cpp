@@ -32,7 +32,7 @@ void Push(const KEY_EVENT_RECORD& record) {
   for (WORD repeat = 0; repeat < (record.wRepeatCount > 0 ? record.wRepeatCount : 1); ++repeat) {
     pc::PushKey(key.character, key.scanCode);
   }
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 // The console's input, when standard input is one.

@@ -148,7 +148,7 @@ void ConnectLine(WinLine& line) {
   StartLineCodec(line.codec, wiring);
   line.connected = true;
   anyConnected = true;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   if (wiring.telnet) AskCharacterMode(line);
 }
 
@@ -169,7 +169,7 @@ void WriteQueued(WinLine& line) {
       LineLost(line);
     }
   }
-  if (moved) IdleNews(idleWatch);
+  if (moved) NoteSomethingNew(idleWatch);
 }
 
 // WriteQueued for the line's shared parts, which know no socket.
@@ -249,7 +249,7 @@ void SetModemControl(WinLine& line, uint8_t mcr) {
   const std::string& hangupFile = WinSettings().hangupFile;
   if (!hangupFile.empty()) CreateHangupFile(hangupFile);
   line.hungUp = true;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 // ---------------------------------------------------------------- the UART's view

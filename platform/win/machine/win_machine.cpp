@@ -83,7 +83,7 @@ void MachinePortWritten(uint16_t, uint8_t) {
 bool MachineConsoleOut(std::string_view bytes) {
   WinStart();
   WinConsoleOpenWhenUsed();
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   return WinConsoleOut(bytes);
 }
 

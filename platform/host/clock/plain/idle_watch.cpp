@@ -6,7 +6,7 @@
 
 IdleWatch idleWatch;
 
-void IdleNews(IdleWatch& watch) {
+void NoteSomethingNew(IdleWatch& watch) {
   watch.armed = false;
   ++watch.newsSeen;
 }

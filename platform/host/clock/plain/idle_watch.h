@@ -21,7 +21,7 @@ extern IdleWatch idleWatch;
 // Something the door could see has happened: a byte arrived, entered the
 // UART or left, a key came, the carrier changed, the door wrote to the line
 // or the console.
-void IdleNews(IdleWatch& watch);
+void NoteSomethingNew(IdleWatch& watch);
 
 // The door's loop gives its deadline: true when the host may sleep until it,
 // the hint before having come with nothing new since.

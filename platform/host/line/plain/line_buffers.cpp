@@ -11,7 +11,7 @@ void LineLost(LineBuffers& line) {
   line.gone = true;
   TxQueueClear(line.tx);
   line.rxStart = line.rxEnd = 0;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 size_t LineReadRoom(const LineBuffers& line) {
@@ -40,7 +40,7 @@ void LineTakeArrived(LineBuffers& line, const uint8_t* bytes, size_t count, Line
   }
   if (line.codec.filter.telnet && !wasTelnet) line.telnetFound = true;
   LineSendAnswers(line, write);
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
 }
 
 bool LineTransmitterEmpty(LineBuffers& line, LineWrite write) {
@@ -54,7 +54,7 @@ bool LineTransmitterEmpty(LineBuffers& line, LineWrite write) {
 // not waiting, and must not sleep a tick for every byte of the rest of its
 // screen before it looks at the carrier again.
 void LineQueueByte(LineBuffers& line, uint8_t byte, LineWrite write) {
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   if (!LineUsable(line)) return;
   uint8_t encoded[lineSentBytesMax];
   size_t count = LineSendByte(line.codec, byte, encoded);
@@ -69,6 +69,6 @@ void LineQueueByte(LineBuffers& line, uint8_t byte, LineWrite write) {
 // just before the interrupt put it there.
 int LineTakeReceived(LineBuffers& line) {
   if (!LineUsable(line) || line.rxStart == line.rxEnd) return -1;
-  IdleNews(idleWatch);
+  NoteSomethingNew(idleWatch);
   return line.rx[line.rxStart++];
 }

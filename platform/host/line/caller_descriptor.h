@@ -7,4 +7,4 @@
 
 // fd is one of the lines the settings wire (a door32 line as DOOR32.SYS names
 // it), compared by the file it names, so that a duplicate counts too.
-bool FdIsWiredLine(const HostSettings& settings, int fd);
+bool FdIsACallersLine(const HostSettings& settings, int fd);

@@ -1,6 +1,6 @@
 // Whether a descriptor is one of the callers' lines: compared with each COM
 // port's wiring by the file it names, a door32 line as its DOOR32.SYS says.
-#include "platform/host/line/wired_line.h"
+#include "platform/host/line/caller_descriptor.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ bool WiringIsFd(int com, const LineWiring& wiring, int fd, const struct stat& fd
 
 }  // namespace
 
-bool FdIsWiredLine(const HostSettings& settings, int fd) {
+bool FdIsACallersLine(const HostSettings& settings, int fd) {
   struct stat fdStatus;
   if (fstat(fd, &fdStatus) != 0) return false;
   for (int com = 0; com < comPortCount; ++com) {

@@ -1,0 +1,42 @@
+# The unit tests' sources, one list for the native build (tests/) and the
+# Windows build run under wine (tests/win/unit/); each adds the file kinds
+# of its own system (tests/support/<system>/file_kinds.cpp).
+set(KELVO_UNIT_TEST_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/unit/announcer_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/ansi_screen_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/binary_drop_file_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/convert_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/dos_files_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/fatal_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_bios_ticks_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_console_filter_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_console_translate_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_cp437_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_door32_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_key_decoder_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_codec_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_idle_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_modem_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_queue_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_telnet_options_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_telnet_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_line_wiring_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/host_quoted_text_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/idle_wait_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/init_door_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/milestone_screen_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/pc_bios_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/pc_console_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/pc_pic_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/pc_scripted_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/pc_uart_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/scripted_restart_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/terminal_input_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/terminal_output_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/text_drop_file_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/text_file_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/uart_driver_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/util_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/unit/win_classic_key_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/ansi_screen.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/setup_runner.cpp)
