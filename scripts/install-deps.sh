@@ -38,7 +38,7 @@ test_packages=(
   faketime                      # time-outs of the real binary
   ansilove                      # kelvo-preview --png, the screen pictures
   groff                         # the manual pages render without warnings
-  ncurses-term                  # terminfo entries the key tests try (scoansi)
+  ncurses-bin ncurses-term      # infocmp, and terminfo entries the key tests try (scoansi, rxvt)
   tmux telnet socat picocom     # real clients of the end-to-end tests
   clang libclang-rt-14-dev      # the fuzz targets (libFuzzer)
 )

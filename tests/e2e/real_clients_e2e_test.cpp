@@ -44,6 +44,8 @@ void ExpectScreenInThePane(const TmuxPane& pane, const std::string& count) {
 
 class RealClients : public e2e::NodeTest {};
 
+const std::string telnetMissing = NotInstalled("telnet", "the caller's telnet client");
+
 // The telnet client started in pane and connected to a listener of the
 // test's, which the test closes: the board's end of the connection, or -1.
 int ConnectTelnetClient(TmuxPane& pane, int& listener) {
@@ -84,7 +86,8 @@ const std::string doTimingMark = "\xFF\xFD\x06";
 // told nothing at the end: a timing mark the board sends afterwards is the
 // first thing the client answers.
 TEST_F(RealClients, TelnetClientOnAMarkedSocket) {
-  if (!e2e::HaveProgram("telnet")) return;
+  if (!HaveProgram("tmux")) GTEST_SKIP() << e2e::tmuxMissing;
+  if (!HaveProgram("telnet")) GTEST_SKIP() << telnetMissing;
   for (bool boardNegotiated : {false, true}) {
     SCOPED_TRACE(boardNegotiated ? "the board negotiated" : "the board did not negotiate");
     node = e2e::MakeRemoteNode(e2e::minorCount);
@@ -130,7 +133,8 @@ TEST_F(RealClients, TelnetClientOnAMarkedSocket) {
 // The board asks the client to echo and to go character at a time, as a
 // telnet board does, and hands the socket over before the answers are read.
 TEST_F(RealClients, TelnetClientOnAnUnmarkedSocket) {
-  if (!e2e::HaveProgram("telnet")) return;
+  if (!HaveProgram("tmux")) GTEST_SKIP() << e2e::tmuxMissing;
+  if (!HaveProgram("telnet")) GTEST_SKIP() << telnetMissing;
   node = e2e::MakeRemoteNode(e2e::minorCount);
   int listener = -1;
   TmuxPane pane;
@@ -161,7 +165,11 @@ TEST_F(RealClients, TelnetClientOnAnUnmarkedSocket) {
 
 // socat joins two ptys, as a null-modem cable joins two serial ports.
 TEST_F(RealClients, PicocomOnAPtyPair) {
-  if (!e2e::HaveProgram("socat") || !e2e::HaveProgram("picocom")) return;
+  if (!HaveProgram("tmux")) GTEST_SKIP() << e2e::tmuxMissing;
+  if (!HaveProgram("socat"))
+    GTEST_SKIP() << NotInstalled("socat", "it joins the two ptys as a null-modem cable");
+  if (!HaveProgram("picocom"))
+    GTEST_SKIP() << NotInstalled("picocom", "the caller's terminal program");
   node = e2e::MakeRemoteNode(e2e::majorCount);
   std::string doorLine = node + "/door-line", callerLine = node + "/caller-line";
   int errors[2];

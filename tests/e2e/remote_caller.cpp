@@ -60,12 +60,6 @@ int MillisecondsUntil(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-const char* const faketimeLibraries[] = {
-    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-    "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-    "/usr/lib/faketime/libfaketime.so.1",
-};
-
 }  // namespace
 
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName) {
@@ -82,16 +76,26 @@ std::string MakeRemoteNode(const std::string& count, const std::string& boardNam
 
 namespace {
 
-std::string FaketimeLibrary() {
-  std::string library;
-  for (const char* path : faketimeLibraries) {
-    if (std::filesystem::exists(path)) library = path;
-  }
-  if (library.empty()) ADD_FAILURE() << "no libfaketime; scripts/install-deps.sh installs faketime";
+// Where Debian's faketime package puts the library, on this machine's kind.
+const std::string& InstalledFaketime() {
+  static const std::string library =
+      InstalledFile({"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                     "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                     "/usr/lib/faketime/libfaketime.so.1"});
   return library;
 }
 
+// A test that preloads libfaketime has skipped without it (HaveFaketime).
+std::string FaketimeLibrary() {
+  if (!HaveFaketime()) ADD_FAILURE() << faketimeMissing;
+  return InstalledFaketime();
+}
+
 }  // namespace
+
+bool HaveFaketime() {
+  return !InstalledFaketime().empty();
+}
 
 // A sanitizer build wants its runtime first; libfaketime only wraps the
 // clock and the sleeps, which is all these runs need of it.

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "tests/e2e/kelvo_process.h"
+#include "tests/support/installed_tools.h"
 
 namespace e2e {
 
@@ -25,6 +26,12 @@ inline const std::string majorCount = "1000";
 // the caller is remote (38400 bps) on COM1; boardName, when given, replaces
 // ZAKELVO.CFG's line 3.
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName = "");
+
+// Whether libfaketime is installed; a test that preloads it (FastClock,
+// SteppableWallClock) skips without it, saying faketimeMissing.
+bool HaveFaketime();
+inline const std::string faketimeMissing =
+    NotInstalled("faketime", "libfaketime, preloaded into kelvo, runs its clock fast or steps it");
 
 // kelvo preloaded with libfaketime: its clock runs a hundred times as fast
 // (or speed times) from noon (or start, a local "YYYY-MM-DD hh:mm:ss"), so

@@ -33,6 +33,7 @@ std::string Tail(const std::string& text) {
 // the door sleeps to the bell, to the end and hardly else, where one woken
 // by every tick would wake some 2,200 times.
 TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   if (!e2e::SleepsSpedUp())
     GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
   node = e2e::MakeRemoteNode(e2e::minorCount);
@@ -62,6 +63,7 @@ TEST_F(RemoteClock, TwoMinutesOfWaitingWakeAHandfulOfTimes) {
 // prompt and the end a minute after the bell; the upper bound, half an hour
 // at this speed, catches only a gross fault.
 TEST_F(RemoteClock, WaitsOnTheNightsTheClocksChange) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   if (!e2e::SleepsSpedUp())
     GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
   struct Case {
@@ -115,6 +117,7 @@ TEST_F(RemoteClock, WaitsOnTheNightsTheClocksChange) {
 // a telnet NOP, which is no key, wakes it; once it has gone to sleep twice
 // since the step it has looked in between, and then the key comes.
 TEST_F(RemoteClock, WallClockSteppedDuringTheKeyWaitRingsNothing) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   for (const char* step : {"-1", "+6h"}) {
     SCOPED_TRACE(std::string("wall clock stepped by ") + step);
     node = e2e::MakeRemoteNode(e2e::minorCount);
@@ -157,6 +160,7 @@ TEST_F(RemoteClock, WallClockSteppedDuringTheKeyWaitRingsNothing) {
 // would hold it an hour. The upper bound only catches that: it is no measure
 // of speed.
 TEST_F(RemoteClock, WallClockSteppedDuringTheHangUpMovesNothing) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   for (const char* step : {"-1", "-1h", "+1h"}) {
     SCOPED_TRACE(std::string("wall clock stepped by ") + step);
     node = e2e::MakeRemoteNode(e2e::minorCount);

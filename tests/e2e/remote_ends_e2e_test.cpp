@@ -135,6 +135,7 @@ constexpr char f10[] = "\x1B[21~";
 // F9 on a connection the door opened: the noise, then the connection closes.
 // On a utf8: line the noise comes as the PC's characters in UTF-8.
 TEST_F(RemoteEnds, F9OnTheSysopsKeyboardClosesTheDoorsConnection) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   for (const char* option : {"", "utf8:"}) {
     SCOPED_TRACE(option);
     bool utf8 = *option != '\0';
@@ -167,6 +168,7 @@ TEST_F(RemoteEnds, F9OnTheSysopsKeyboardClosesTheDoorsConnection) {
 // hang-up file; its own copy of the socket is left as it was. F10 shows the
 // notice and leaves the line up, with no hang-up file.
 TEST_F(RemoteEnds, F9AndF10OnAnInheritedSocket) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   struct Case {
     const char* key;
     bool hangUp;

@@ -134,6 +134,7 @@ TEST_F(RemoteLines, UnixSocketListenerTheDoorConnectsTo) {
 TEST_F(RemoteLines, UnixListenerWithAFullQueue) {
   for (bool freed : {true, false}) {
     SCOPED_TRACE(freed ? "the queue frees" : "the queue stays full");
+    if (!freed && !e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
     node = e2e::MakeRemoteNode(e2e::minorCount);
     std::string path = node + "/node1.sock";
     UnixListener board(path, 0);

@@ -24,6 +24,7 @@ class RemoteTimeouts : public e2e::NodeTest {};
 // One bell after more than 60 seconds, then BEL CR LF and the end after more
 // than 120. At a hundredfold clock a minute is 0.6 s: neither may come sooner.
 TEST_F(RemoteTimeouts, OneBellThenTheEndAfterTwoMinutes) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   if (!e2e::SleepsSpedUp())
     GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
   for (bool telnet : {false, true}) {
@@ -66,6 +67,7 @@ TEST_F(RemoteTimeouts, OneBellThenTheEndAfterTwoMinutes) {
 // fills while the screen is drawn, the transmitter stays full, and after 60
 // seconds the door ends with the carrier still there.
 TEST_F(RemoteTimeouts, CallerWhoStopsReadingStallsTheTransmitter) {
+  if (!e2e::HaveFaketime()) GTEST_SKIP() << e2e::faketimeMissing;
   if (!e2e::SleepsSpedUp())
     GTEST_SKIP() << "under qemu-user libfaketime speeds the clock, not the sleeps";
   node = e2e::MakeRemoteNode(e2e::minorCount);

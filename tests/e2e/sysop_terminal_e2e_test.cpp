@@ -311,6 +311,7 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
     e2e::RemoveNodeDirectory(node);
   }
   SCOPED_TRACE("local, its tmux pane killed");
+  if (!HaveProgram("tmux")) GTEST_SKIP() << e2e::tmuxMissing;
   std::string node = e2e::MakeNodeDirectory(e2e::SampleNode());
   TmuxPaneKilled(node);
   e2e::RemoveNodeDirectory(node);

@@ -54,12 +54,6 @@ int Run(const std::vector<std::string>& argv, std::string* output) {
 
 }  // namespace
 
-bool HaveProgram(const std::string& name) {
-  bool found = Run({"sh", "-c", "command -v " + name}, nullptr) == 0;
-  EXPECT_TRUE(found) << name << " is missing: scripts/install-deps.sh installs it";
-  return found;
-}
-
 TmuxPane::~TmuxPane() {
   if (directory.empty()) return;
   Tmux({"kill-server"});
@@ -75,7 +69,6 @@ int TmuxPane::Tmux(const std::vector<std::string>& arguments, std::string* outpu
 }
 
 bool TmuxPane::Start(const std::string& command) {
-  if (!HaveProgram("tmux")) return false;
   char pattern[] = "/tmp/kelvo-tmux-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     ADD_FAILURE() << "mkdtemp: " << strerror(errno);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/kelvo_process.h"
+#include "tests/support/installed_tools.h"
 
 namespace e2e {
 
@@ -20,7 +21,8 @@ class TmuxPane {
   TmuxPane& operator=(const TmuxPane&) = delete;
 
   // Starts command (run by the shell) in the pane, in a UTF-8 locale. Fails
-  // the test and returns false when tmux cannot start it.
+  // the test and returns false when tmux cannot start it (the test has
+  // skipped if there is no tmux).
   bool Start(const std::string& command);
 
   // The pane's screen, one line a row; with colours, as SGR sequences.
@@ -43,7 +45,8 @@ class TmuxPane {
   int fifoWriter = -1;
 };
 
-// The program is installed (scripts/install-deps.sh); fails the test if not.
-bool HaveProgram(const std::string& name);
+// A test that starts a pane skips without tmux (HaveProgram("tmux")), saying this.
+inline const std::string tmuxMissing =
+    NotInstalled("tmux", "the terminal the test runs a program in and reads back");
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/keyboard/plain/key_decoder.h"
+#include "tests/support/installed_tools.h"
 
 namespace {
 
@@ -427,9 +428,11 @@ TEST(HostKeyDecoder, TerminalKeysItCannotTellApartAreLeftOut) {
 namespace {
 
 // An entry's key strings as infocmp prints them (-1 -x: one a line, with
-// the extended names such as kLFT5), unescaped.
-std::map<std::string, std::string> TerminfoKeys(const std::string& term) {
+// the extended names such as kLFT5), unescaped; found is whether infocmp
+// knew the entry.
+std::map<std::string, std::string> TerminfoKeys(const std::string& term, bool& found) {
   std::map<std::string, std::string> keys;
+  found = false;
   FILE* listing = popen(("infocmp -1 -x " + term + " 2>/dev/null").c_str(), "r");
   if (listing == nullptr) return keys;
   char line[512];
@@ -451,7 +454,7 @@ std::map<std::string, std::string> TerminfoKeys(const std::string& term) {
     }
     keys[text.substr(name, equals - name)] = value;
   }
-  pclose(listing);
+  found = pclose(listing) == 0;
   return keys;
 }
 
@@ -533,11 +536,16 @@ TEST(HostKeyDecoder, TheFamiliesAgreeWithTheirTerminfoEntries) {
       {"tmux-256color", 100}, {"screen", 20},          {"rxvt", 40},
       {"rxvt-unicode", 50},   {"linux", 25},
   };
+  if (!HaveProgram("infocmp"))
+    GTEST_SKIP() << NotInstalled("infocmp", "it lists each terminal's key strings");
+  std::string unknown;  // entries this machine's terminfo lacks
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    std::map<std::string, std::string> keys = TerminfoKeys(c.term);
-    if (keys.empty()) {
-      GTEST_SKIP() << "infocmp " << c.term << " gives nothing: is ncurses-bin installed?";
+    bool found = false;
+    std::map<std::string, std::string> keys = TerminfoKeys(c.term, found);
+    if (!found) {
+      unknown += std::string(unknown.empty() ? "" : ", ") + c.term;
+      continue;
     }
     KeyFamily family = KeyFamilyOfTerminal(c.term);
     size_t checked = 0;
@@ -560,6 +568,9 @@ TEST(HostKeyDecoder, TheFamiliesAgreeWithTheirTerminfoEntries) {
       EXPECT_EQ(Describe(keysDecoded), Describe(wanted)) << name << " " << Printable(found->second);
     }
     EXPECT_GE(checked, c.leastChecked) << "keys checked";
+  }
+  if (!unknown.empty()) {
+    GTEST_SKIP() << NotInstalled("ncurses-term", "infocmp knows no entry " + unknown);
   }
 }
 
