@@ -1,4 +1,4 @@
-// The door's own readers and decision run on the machine in inspection: the
+// The door's own readers and decision run on the machine in survey: the
 // announcer's files, InitDoor on SFDoors.Dat with its fatal report caught
 // rather than logged, and each COM port's line opened and closed as the
 // door would open it.
@@ -27,7 +27,7 @@
 #include "kelvo_version.h"
 #include "platform/host/settings/plain/door32_sys.h"
 #include "platform/host/settings/plain/quoted_text.h"
-#include "platform/inspection.h"
+#include "platform/machine_survey.h"
 #include "platform/platform.h"
 
 namespace {
@@ -62,7 +62,7 @@ void SayFound(const std::string& name, const std::string& found, const FileFacts
 // and no more of it than the door's readers can reach, so a pipe or a device
 // under the name can neither hold the check nor fill its memory.
 bool LookAt(const char* name, FileFacts& facts) {
-  std::string path = InspectedFileFor(name);
+  std::string path = SurveyedFileFor(name);
   std::string found = path.substr(path.rfind('/') + 1);
   std::string bytes;
   std::string failure;
@@ -136,7 +136,7 @@ void SayNoDropFileYet() {
 // would open it; its bytes, as far as the door reads.
 bool Present(const char* name, std::string& bytes) {
   std::string failure;
-  return ReadRegularFile(InspectedFileFor(name), bytes, failure, dropFileMaxBytes);
+  return ReadRegularFile(SurveyedFileFor(name), bytes, failure, dropFileMaxBytes);
 }
 
 // The node as the wrapper leaves it after a call: the board's DOOR.SYS gone
@@ -257,7 +257,7 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
 // dosOk, or the run-time error the door would end in.
 int ErrorLogStatus() {
   const std::string& name = fatalErrorTexts.errorLogName;
-  std::string path = InspectedFileFor(name);
+  std::string path = SurveyedFileFor(name);
   struct stat entry;
   // A log the door's look does not find (a read-only one) is met by its
   // create-new, and appended to after all.
@@ -267,7 +267,7 @@ int ErrorLogStatus() {
     if (status == dosOk) DosClose(log);
     return status;
   }
-  path = InspectedCreatePath(
+  path = SurveyedCreatePath(
       path);  // a link to make the log at, followed as the door's create follows it
   std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
   struct stat status;
@@ -340,7 +340,7 @@ void SayDoor32Sys(const Door32Facts& door32, std::vector<std::string>& said) {
 }
 
 void CheckComPorts() {
-  const HostSettings& settings = InspectedSettings();
+  const HostSettings& settings = SurveyedSettings();
   std::vector<std::string> door32Said;
   for (int com = 0; com < comPortCount; ++com) {
     const LineWiring& wiring = settings.comWiring[com];
@@ -349,7 +349,7 @@ void CheckComPorts() {
                        (settings.comGiven[com] ? ComSettingText(settings, com) : name + " unset") +
                        ": " + DescribeWiring(wiring);
     if (wiring.kind == lineDoor32) {
-      Door32Facts door32 = InspectDoor32(com, wiring);
+      Door32Facts door32 = SurveyDoor32(com, wiring);
       SayDoor32Sys(door32, door32Said);
       text += ", " + Door32Text(door32);
     }
@@ -388,7 +388,7 @@ std::string HangupFileCannotBeMade(const std::string& path) {
 }
 
 void CheckHangupFile(bool keyboard) {
-  const HostSettings& settings = InspectedSettings();
+  const HostSettings& settings = SurveyedSettings();
   if (!settings.hangupFileGiven) return;
   std::string setting = SettingText(settingHangupFile, settings.hangupFile);
   if (settings.hangupFile.empty()) {
@@ -434,7 +434,7 @@ std::string CurrentDirectory() {
 }  // namespace
 
 int CheckNode() {
-  StartInspection();
+  StartSurvey();
   Say("kelvo " KELVO_VERSION ": the node in " + SafeExcerpt(CurrentDirectory(), 4096));
   // No drop file at all: the node as the wrapper leaves it between calls.
   bool betweenCalls = BetweenCalls();

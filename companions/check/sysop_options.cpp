@@ -11,7 +11,7 @@
 #include "companions/check/node_check.h"
 #include "kelvo_version.h"
 #include "platform/host/settings/plain/quoted_text.h"
-#include "platform/inspection.h"
+#include "platform/machine_survey.h"
 
 namespace {
 

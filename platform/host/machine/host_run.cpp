@@ -202,7 +202,7 @@ void HostStart() {
   HostLinesStart();
 }
 
-void HostStartInspection() {
+void HostStartSurvey() {
   started = true;
 }
 

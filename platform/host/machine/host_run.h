@@ -11,7 +11,7 @@ void HostStart();
 // For a run that only looks at the node (kelvo --check): the host counts as
 // started, with no signal handlers, no console and no keyboard, so that the
 // door's own readers run on it without touching a terminal.
-void HostStartInspection();
+void HostStartSurvey();
 
 // A terminating signal that arrived (SIGTERM, SIGINT, SIGQUIT, and every
 // other whose default ends the process: SIGUSR1, SIGALRM, SIGXCPU, ...) ends

@@ -70,7 +70,7 @@ void WinStart() {
   WinLinesStart();
 }
 
-void WinStartInspection() {
+void WinStartSurvey() {
   started = true;
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);

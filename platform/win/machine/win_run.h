@@ -11,7 +11,7 @@ void WinStart();
 
 // For kelvo --check: the machine counts as started, with no control
 // handler, console or keyboard, and Winsock is up for the lines' probes.
-void WinStartInspection();
+void WinStartSurvey();
 
 // Set while a control event asks for the end, for a wait to sleep on.
 void* WinStopEvent();

@@ -2,12 +2,12 @@
 // which file a DOS name is, and where a create would make it.
 #include "platform/dos/dos_names.h"
 #include "platform/dos/file_system.h"
-#include "platform/inspection.h"
+#include "platform/machine_survey.h"
 
-std::string InspectedFileFor(std::string_view dosName) {
+std::string SurveyedFileFor(std::string_view dosName) {
   return HostPathFor(dosName);
 }
 
-std::string InspectedCreatePath(const std::string& path) {
+std::string SurveyedCreatePath(const std::string& path) {
   return FollowLinks(path);
 }

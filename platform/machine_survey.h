@@ -2,7 +2,7 @@
 // Windows machine: its settings, what a door32 port's DOOR32.SYS says, and
 // whether a line, the console and the keyboard would open. Each is answered
 // as the door would find it, without sending, drawing or changing anything.
-// Internal to the sysop's option; the door itself never inspects.
+// Internal to the sysop's option; the door itself never surveys.
 #pragma once
 
 #include <string>
@@ -13,15 +13,15 @@
 // The file the door opens for a DOS name in the current directory, found in
 // any name case, and a path with its symbolic links followed as the door's
 // create follows them: the DOS layer's answers, the same on every machine
-// (platform/dos/dos_inspection.cpp).
-std::string InspectedFileFor(std::string_view dosName);
-std::string InspectedCreatePath(const std::string& path);
+// (platform/dos/dos_survey.cpp).
+std::string SurveyedFileFor(std::string_view dosName);
+std::string SurveyedCreatePath(const std::string& path);
 
 // The machine counts as started, with no console, keyboard or handlers, so
 // that the door's own readers run on it without touching a terminal.
-void StartInspection();
+void StartSurvey();
 
-const HostSettings& InspectedSettings();
+const HostSettings& SurveyedSettings();
 
 // The DOOR32.SYS that COMn's door32 wiring (setting) reads.
 struct Door32Facts {
@@ -34,7 +34,7 @@ struct Door32Facts {
   bool read = false;   // bytes holds the file as read
   std::string bytes;
 };
-Door32Facts InspectDoor32(int comIndex, const LineWiring& setting);
+Door32Facts SurveyDoor32(int comIndex, const LineWiring& setting);
 
 // COMn's line opened as the door would open it and closed at once; false
 // with the door's message when it cannot be opened.

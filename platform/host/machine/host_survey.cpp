@@ -7,17 +7,17 @@
 #include "platform/host/machine/console_wiring.h"
 #include "platform/host/machine/host_run.h"
 #include "platform/host/settings/host_settings.h"
-#include "platform/inspection.h"
+#include "platform/machine_survey.h"
 
-void StartInspection() {
-  HostStartInspection();
+void StartSurvey() {
+  HostStartSurvey();
 }
 
-const HostSettings& InspectedSettings() {
+const HostSettings& SurveyedSettings() {
   return ReadHostSettings();
 }
 
-Door32Facts InspectDoor32(int comIndex, const LineWiring& setting) {
+Door32Facts SurveyDoor32(int comIndex, const LineWiring& setting) {
   const Door32Line& line = Door32LineFor(comIndex, setting);
   return Door32Facts{line.named,  line.wiring, line.file, line.kind,
                      line.handle, line.reason, line.read, line.bytes};

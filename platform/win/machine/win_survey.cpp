@@ -1,5 +1,5 @@
 // kelvo --check's questions, answered by the Windows machine's own modules.
-#include "platform/inspection.h"
+#include "platform/machine_survey.h"
 #include "platform/win/console/win_console.h"
 #include "platform/win/keyboard/win_keyboard.h"
 #include "platform/win/line/win_door32.h"
@@ -7,17 +7,17 @@
 #include "platform/win/machine/win_run.h"
 #include "platform/win/settings/win_settings.h"
 
-void StartInspection() {
-  WinStartInspection();
+void StartSurvey() {
+  WinStartSurvey();
 }
 
-const HostSettings& InspectedSettings() {
+const HostSettings& SurveyedSettings() {
   return WinSettings();
 }
 
 // The duplicate the door would take stays with the line: a probe of the
 // same port closes it.
-Door32Facts InspectDoor32(int comIndex, const LineWiring& setting) {
+Door32Facts SurveyDoor32(int comIndex, const LineWiring& setting) {
   const WinDoor32& line = WinDoor32For(comIndex, setting);
   return Door32Facts{line.named,  line.wiring, line.file, line.kind,
                      line.handle, line.reason, line.read, line.bytes};
