@@ -29,27 +29,6 @@ class WineBoard : public e2e::NodeTest {
   void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
 };
 
-// What the Linux door sends for the same node over a socket in DOOR32.SYS,
-// with setting for the line and the caller's keys at the prompt.
-std::string LinuxDoorBytes(const std::string& count, const std::string& setting = "door32",
-                           const std::string& keys = "x") {
-  std::string node = e2e::MakeRemoteNode(count);
-  e2e::SocketPair pair = e2e::OpenSocketPair();
-  std::ofstream(node + "/door32.sys", std::ios::binary)
-      << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
-  e2e::RemoteSession session;
-  std::string bytes;
-  if (session.Start(node, {{"KELVO_COM1", setting}})) {
-    session.WatchCaller(pair.callerEnd);
-    if (session.WaitForPrompt()) session.CallerSends(keys);
-    session.WaitForEnd();
-    bytes = session.caller;
-  }
-  close(pair.doorEnd);
-  e2e::RemoveNodeDirectory(node);
-  return bytes;
-}
-
 // The socket arrives, the screen is drawn as on Linux, byte for byte, a key
 // ends the door with 0, and the board still has its caller afterwards.
 TEST_F(WineBoard, MilestoneScreenThenAKey) {
@@ -63,7 +42,7 @@ TEST_F(WineBoard, MilestoneScreenThenAKey) {
   EXPECT_TRUE(call.caller.ends_with(closing + e2e::boardAfterDoor))
       << testing::PrintToString(call.caller);
   EXPECT_EQ(call.errors, "");
-  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
   // The SysOp's console got the screen too.
   EXPECT_NE(call.console.find("Any key to continue."), std::string::npos);
 }
@@ -140,8 +119,8 @@ TEST_F(WineBoard, TelnetLineNegotiatesAsOnLinux) {
   EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
   EXPECT_TRUE(call.caller.ends_with("\xFF\xFC\x01\xFF\xFC\x03" + e2e::boardAfterDoor))
       << testing::PrintToString(call.caller.substr(call.caller.size() - 20));
-  EXPECT_EQ(call.caller,
-            LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") +
+                             e2e::boardAfterDoor);
 }
 
 // stdio, the caller on the door's standard input and output as a board's
@@ -164,7 +143,7 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   e2e::ProcessEnd end = call.WaitForEnd();
   EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
   EXPECT_EQ(call.errors, "");
-  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
 
   WineCall leaving;
   ASSERT_TRUE(leaving.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
@@ -204,7 +183,7 @@ TEST_F(WineBoard, TcpToTheBoardsListener) {
   e2e::WineRun end = e2e::WaitUnderWine(door);
   EXPECT_EQ(end.end.exitCode, 0) << end.errors;
   e2e::ExpectMilestoneScreen(screen, e2e::minorCount);
-  EXPECT_EQ(bytes, LinuxDoorBytes(e2e::minorCount));
+  EXPECT_EQ(bytes, e2e::LinuxDoorBytes(e2e::minorCount));
   close(caller);
 
   close(listener);  // nobody there now
