@@ -157,6 +157,20 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   EXPECT_TRUE(shown.ends_with(carrierDropped)) << testing::PrintToString(shown);
 }
 
+// DOOR32.SYS kind 0 (local), as the board's standard-I/O entry writes it,
+// is the caller on standard input and output, as on Linux: the same bytes,
+// and none of the SysOp's console among them.
+TEST_F(WineBoard, Door32KindZeroIsStandardIO) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32, e2e::stdioPipes));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  call.CallerSends("x");
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.errors, "");
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+}
+
 // tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the
 // door connects, draws the same bytes, ends on a key and closes its own
 // connection in order; nobody listening is exit code 2.
