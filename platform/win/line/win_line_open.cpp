@@ -134,6 +134,7 @@ void ConnectStdio(WinLine& line) {
 void ConnectPort(WinLine& line, const Opened& opened) {
   std::string reason;
   if (!WinComStart(line.port, opened.port, opened.ownPort, reason)) {
+    WinComEnd(line.port);  // what was set goes back, a port the door opened closes
     FailOpen(line, reason, dosAccessDenied);
   }
   line.serial = true;
