@@ -59,17 +59,21 @@ TEST_F(WineBoard, CallerHangsUp) {
   EXPECT_TRUE(call.console.ends_with(carrierDropped)) << testing::PrintToString(call.console);
 }
 
-// No milestone: the door ends at once, sending nothing and showing nothing.
+// No milestone: the door ends at once, sending nothing and showing nothing,
+// whether the board passed its socket or its COM port (COM7, a pty).
 TEST_F(WineBoard, CallWithoutAMilestone) {
   e2e::RemoveNodeDirectory(node);
   node = e2e::MakeRemoteNode("7");
-  WineCall call;
-  ASSERT_TRUE(call.Start(node, door32));
-  e2e::ProcessEnd end = call.WaitForEnd();
-  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
-  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
-  EXPECT_EQ(call.console, "");
-  EXPECT_EQ(call.errors, "");
+  for (e2e::HandOver handOver : {e2e::passHandle, e2e::passComPort}) {
+    SCOPED_TRACE(handOver == e2e::passHandle ? "a socket" : "a COM port");
+    WineCall call;
+    ASSERT_TRUE(call.Start(node, door32, handOver, "", 7));
+    e2e::ProcessEnd end = call.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+    EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+    EXPECT_EQ(call.console, "");
+    EXPECT_EQ(call.errors, "");
+  }
 }
 
 // A board that names its socket on line 2 but does not let the door inherit

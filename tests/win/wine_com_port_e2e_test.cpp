@@ -3,8 +3,9 @@
 // caller's modem. The board passes its open port in DOOR32.SYS (kind 1), or
 // leaves it for the door to open by name; the screen is the Linux door's,
 // byte for byte, and what is no COM port is refused before anything is
-// sent. Wine gives a pty no modem status, so the carrier is taken as there
-// (a real port's carrier, WaitCommEvent and DTR are for a real Windows).
+// sent (a call without a milestone is WineBoard's, on a socket and a port). Wine gives a pty no
+// modem status, so the carrier is taken as there (a real port's carrier, WaitCommEvent and DTR are
+// for a real Windows).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ namespace {
 using e2e::WineCall;
 
 // Each test its own COM port: ctest runs them side by side in one prefix.
-enum TestPort : int { screenPort = 5, refusalPort, noMilestonePort, waitingPort, hangUpPort };
+// (COM7 is WineBoard.CallWithoutAMilestone's, COM10 WineCheck's.)
+enum TestPort : int { screenPort = 5, refusalPort, waitingPort = 8, hangUpPort };
 constexpr char carrierDropped[] =
     "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
 
@@ -93,19 +95,6 @@ TEST_F(WineComPort, WhatIsNoPortIsRefused) {
     EXPECT_NE(call.errors.find(c.message), std::string::npos) << call.errors;
     EXPECT_EQ(call.caller, e2e::boardAfterDoor);
   }
-}
-
-// No milestone: the door ends at once and leaves the port untouched.
-TEST_F(WineComPort, CallWithoutAMilestone) {
-  e2e::RemoveNodeDirectory(node);
-  node = e2e::MakeRemoteNode("7");
-  WineCall call;
-  ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "door32"}}, e2e::passComPort, "", noMilestonePort));
-  e2e::ProcessEnd end = call.WaitForEnd();
-  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
-  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
-  EXPECT_EQ(call.console, "");
-  EXPECT_EQ(call.errors, "");
 }
 
 // A door waiting for its caller's key on a COM port sleeps: over two
