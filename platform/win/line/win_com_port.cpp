@@ -115,6 +115,21 @@ size_t IssueRead(WinComPort& port, size_t room, bool& lost) {
   return 0;
 }
 
+// The read in flight taken when it has ended: how many bytes it brought.
+size_t FinishRead(WinComPort& port, uint8_t* bytes, bool& lost) {
+  DWORD done = 0;
+  if (!port.readPending) return 0;
+  if (!GetOverlappedResult(port.handle, &port.readOv, &done, FALSE)) {
+    if (GetLastError() == ERROR_IO_INCOMPLETE) return 0;
+    port.readPending = false;
+    lost = true;
+    return 0;
+  }
+  port.readPending = false;
+  std::memcpy(bytes, port.readBytes, done);  // no more than the room at the read, and room grew
+  return done;
+}
+
 // Starts writing what writeBytes still holds; true when it has all gone.
 bool IssueWrite(WinComPort& port, bool& lost) {
   while (port.writeStart < port.writeEnd) {
@@ -234,25 +249,6 @@ bool WinComStart(WinComPort& port, HANDLE handle, bool own, std::string& reason)
   return true;
 }
 
-namespace {
-
-// The read in flight taken when it has ended: how many bytes it brought.
-size_t FinishRead(WinComPort& port, uint8_t* bytes, bool& lost) {
-  DWORD done = 0;
-  if (!port.readPending) return 0;
-  if (!GetOverlappedResult(port.handle, &port.readOv, &done, FALSE)) {
-    if (GetLastError() == ERROR_IO_INCOMPLETE) return 0;
-    port.readPending = false;
-    lost = true;
-    return 0;
-  }
-  port.readPending = false;
-  std::memcpy(bytes, port.readBytes, done);  // no more than the room at the read, and room grew
-  return done;
-}
-
-}  // namespace
-
 size_t WinComRead(WinComPort& port, uint8_t* bytes, size_t room, bool& lost) {
   TakeCommEvent(port);
   size_t got = FinishRead(port, bytes, lost);
@@ -311,7 +307,7 @@ void WinComSetModemLines(const WinComPort& port, bool dtr, bool rts) {
 }
 
 // The mask put back ends a WaitCommEvent of the door's; the reads and writes
-// still pending are cancelled and waited for before their buffers go.
+// still pending are cancelled, and waited for a while.
 void WinComEnd(WinComPort& port) {
   if (port.handle == INVALID_HANDLE_VALUE) return;
   if (port.readPending || port.writePending || port.eventPending) {
