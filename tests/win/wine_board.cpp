@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -105,40 +103,6 @@ StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::str
 constexpr const char* comHandOverMode[] = {"com", "withhold-com", "file-as-com", "com-by-name"};
 
 }  // namespace
-
-PtyComPort::~PtyComPort() {
-  if (master >= 0) close(master);
-  if (slave >= 0) close(slave);
-  if (!link.empty()) unlink(link.c_str());
-}
-
-bool PtyComPort::Open(int number) {
-  const char* prefix = getenv("WINEPREFIX");
-  if (prefix == nullptr) {
-    ADD_FAILURE() << "WINEPREFIX is not set: the wine fixture sets it";
-    return false;
-  }
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    ADD_FAILURE() << "no pty: " << strerror(errno);
-    return false;
-  }
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  name = "COM" + std::to_string(number);
-  link = std::string(prefix) + "/dosdevices/com" + std::to_string(number);
-  unlink(link.c_str());
-  if (symlink(ttyname(slave), link.c_str()) != 0) {
-    ADD_FAILURE() << link << ": " << strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-int PtyComPort::TakeMaster() {
-  int fd = master;
-  master = -1;
-  return fd;
-}
 
 std::string WindowsPath(const std::string& path) {
   std::string windows = "Z:" + path;

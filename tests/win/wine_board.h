@@ -13,6 +13,7 @@
 
 #include "tests/e2e/kelvo_process.h"
 #include "tests/e2e/remote_caller.h"
+#include "tests/win/pty_com_port.h"
 
 namespace e2e {
 
@@ -30,29 +31,6 @@ enum HandOver : uint8_t {
   withholdComPort,
   fileAsComPort,
   comPortByName,
-};
-
-// A pty as COMn of the tests' wine prefix: its dosdevices link names the
-// pty's slave, which wine opens when a program opens \\.\COMn; the test
-// holds the master as the caller's end, and the slave open too, so that the
-// master sees no hang-up until the test makes one.
-class PtyComPort {
- public:
-  PtyComPort() = default;
-  ~PtyComPort();
-  PtyComPort(const PtyComPort&) = delete;
-  PtyComPort& operator=(const PtyComPort&) = delete;
-
-  // false, with a failure added, when there is no pty or no prefix.
-  bool Open(int number);
-  // The caller's end, the test's to close from now on.
-  int TakeMaster();
-  std::string name;  // COMn
-
- private:
-  int master = -1;
-  int slave = -1;
-  std::string link;
 };
 
 class WineCall {
