@@ -230,7 +230,10 @@ void PumpStdio(WinLine& line, size_t room) {
   uint8_t bytes[rxBufferBytes];
   bool ended = false;
   size_t got = WinStdioTake(bytes, room, ended);
-  if (got > 0) LineTakeArrived(line, bytes, got, WriteQueuedNow);
+  if (got > 0) {
+    LineTakeArrived(line, bytes, got, WriteQueuedNow);
+    pc::NoteLineInput();
+  }
   if (ended) LineLost(line);
 }
 
@@ -245,6 +248,7 @@ void PumpLine(WinLine& line) {
   int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
   if (got > 0) {
     LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
+    pc::NoteLineInput();
   } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
     LineLost(line);  // the end of the stream, or a reset
   }
