@@ -21,6 +21,10 @@ bool TxQueuePut(TxQueue& queue, const uint8_t* data, size_t count) {
     queue.start = 0;
     queue.end = length;
   }
+  if (count == 1) {
+    queue.bytes[queue.end++] = data[0];  // the door's every byte: no call for it
+    return true;
+  }
   std::memcpy(queue.bytes + queue.end, data, count);
   queue.end += count;
   return true;
