@@ -21,8 +21,6 @@ using e2e::WineCall;
 constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
 constexpr char carrierDropped[] =
     "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
-constexpr char noInput[] =
-    "\x1B[2JProgram timeout.  No input for 2 minutes.\r\nReturning control to BBS.\r\n";
 
 const e2e::Environment door32 = {{"KELVO_COM1", "door32"}};
 
@@ -180,30 +178,33 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   EXPECT_TRUE(shown.ends_with(carrierDropped)) << testing::PrintToString(shown);
 }
 
-// A board that has stopped reading the door's standard output: the door's
-// writes never block it, its transmitter stays full, and after 60 seconds
-// it ends with the carrier still there, as on Linux; its end leaves what the
-// stuck writer holds and exits. Real seconds (wine's clock cannot be sped
-// up), so ctest starts it first, beside the others.
+// A board that has stopped reading the door's standard output (its pipe
+// full from the start): the door's writes never block it, its transmitter
+// stays full, so the screen stops before its prompt and the door sleeps;
+// the caller hanging up then ends it with the writer still stuck, and it
+// exits. (The 60-second end of a full transmitter is the driver's, the same
+// as on Linux: RemoteTimeouts.CallerWhoStopsReadingStallsTheTransmitter.)
 TEST_F(WineBoard, StdioBoardThatStopsReadingStallsTheTransmitter) {
+  auto console = [this] {
+    std::ifstream file(node + "/console.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
   WineCall call;
   ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
                          e2e::stdioUnread));
-  // Stalled, the door sleeps: the writer's end of a write would wake it.
-  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(3)));
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(2)));
   long before = call.DoorCpuTicks();
   ASSERT_GE(before, 0) << "the door's process was not found";
   EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(1)));
   EXPECT_LE(call.DoorCpuTicks() - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
-  e2e::ProcessEnd end = call.WaitForEnd(std::chrono::seconds(150));
-  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
-  EXPECT_EQ(call.caller, e2e::boardAfterDoor) << "the board read nothing of the door's";
-  std::ifstream console(node + "/console.txt", std::ios::binary);
-  std::string shown((std::istreambuf_iterator<char>(console)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(shown.ends_with(noInput)) << testing::PrintToString(shown);
-  EXPECT_EQ(shown.find("\x07"), std::string::npos) << "no bell: not the key wait's end";
-  EXPECT_EQ(shown.find("Any key to continue."), std::string::npos)
+  std::string stalled = console();
+  EXPECT_NE(stalled.find("Sample Caller"), std::string::npos) << "the screen begun";
+  EXPECT_EQ(stalled.find("Any key to continue."), std::string::npos)
       << "the screen stalled before its last line";
+  call.CallerHangsUp();
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(console().ends_with(carrierDropped)) << testing::PrintToString(console());
 }
 
 // tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the
