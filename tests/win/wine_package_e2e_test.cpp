@@ -44,8 +44,8 @@ class WinePackage : public ::testing::Test {
   std::string unpacked, package, node, drop, driveRoot, driveLink;
 };
 
-// A call through the wrapper for the board's DROP and LINE, as its door
-// entry makes it; the board writes DOOR32.SYS in boardNode.
+// The door entry's command line: the zip's wrapper for node, with the
+// board's DROP (as Windows names it) and LINE.
 std::string WrapperEntry(const std::string& package, const std::string& node,
                          const std::string& drop, const std::string& line) {
   return "cmd /c " + e2e::WindowsPath(package + "/kelvo-node.cmd") + " " + e2e::WindowsPath(node) +
@@ -138,7 +138,7 @@ TEST_F(WinePackage, DropFilesOnAnotherDrive) {
   ASSERT_EQ(symlink(driveRoot.c_str(), driveLink.c_str()), 0) << driveLink;
 
   // Whether this wine makes symbolic links at all, tried beside the node.
-  e2e::WineRun probe = e2e::RunUnderWine(
+  e2e::RunUnderWine(
       "cmd", {"/c", "mklink", e2e::WindowsPath(node + "/probe"), "K:\\node1\\DOOR.SYS"}, node);
   bool symbolic = unlink((node + "/probe").c_str()) == 0;
 
