@@ -156,7 +156,8 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
       WindowsPath(run + "/errors"),
       handOver == passHandle       ? "pass"
       : handOver == withholdHandle ? "withhold"
-                                   : "stdio"};
+      : handOver == stdioPipes     ? "stdio"
+                                   : "stall"};
   int port[2];
   if (pipe2(port, O_CLOEXEC) != 0) return false;
   board =

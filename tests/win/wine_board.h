@@ -17,9 +17,10 @@
 namespace e2e {
 
 // How the board hands the caller over: the socket inherited, the socket
-// named but not inherited, or relayed through the door's standard input and
-// output (two pipes).
-enum HandOver : uint8_t { passHandle, withholdHandle, stdioPipes };
+// named but not inherited, relayed through the door's standard input and
+// output (two pipes), or so relayed by a board that has stopped reading (the
+// output pipe full from the start).
+enum HandOver : uint8_t { passHandle, withholdHandle, stdioPipes, stdioUnread };
 
 class WineCall {
  public:

@@ -3,7 +3,8 @@
 // writes; what arrives waits in a small receive buffer and enters RBR one
 // byte at a time; the carrier is the caller still being there. The socket
 // is non-blocking under WSAEventSelect, whose event the waits sleep on; the
-// stdio line's reader signals an event of its own (win_stdio_line.h).
+// stdio line's reader and writer signal an event of their own
+// (win_stdio_line.h).
 #include "platform/win/line/win_line.h"
 
 #include <winsock2.h>
@@ -172,13 +173,26 @@ void ConnectLine(WinLine& line) {
 
 // ---------------------------------------------------------------- moving bytes
 
-// Standard output takes the whole queue: a board's pipe or console blocks
-// the write rather than refusing it.
+// Standard output's writer writes the queue's front while the queue keeps
+// it, so a writer that is stuck leaves the queue full; the end of its write
+// wakes the wait, and the next call drops what it wrote.
 void WriteStdio(WinLine& line) {
   if (!LineUsable(line) || TxQueueLength(line.tx) == 0) return;
-  if (!WinStdioWrite(TxQueueFront(line.tx), TxQueueLength(line.tx))) return LineLost(line);
-  TxQueueDrop(line.tx, TxQueueLength(line.tx));
+  bool lost = false;
+  size_t written = WinStdioWrite(TxQueueFront(line.tx), TxQueueLength(line.tx), lost);
+  if (lost) return LineLost(line);
+  if (written == 0) return;
+  TxQueueDrop(line.tx, written);
   NoteSomethingNew(idleWatch);
+}
+
+// Writes the queue, waiting while the writer keeps finishing within waitMs;
+// a writer stuck longer keeps what it holds, and the rest is left unsent.
+void WriteStdioWithin(WinLine& line, DWORD waitMs) {
+  while (LineUsable(line)) {
+    WriteStdio(line);
+    if (!LineUsable(line) || TxQueueLength(line.tx) == 0 || !WinStdioWritten(waitMs)) return;
+  }
 }
 
 // Writes the queue as far as the line takes it now.
@@ -216,7 +230,7 @@ void TakeNetworkEvents(WinLine& line) {
 
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
-  if (line.stdio) return WriteStdio(line);
+  if (line.stdio) return WriteStdioWithin(line, waitMs);
   while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteQueued(line);
     if (!LineUsable(line) || TxQueueLength(line.tx) == 0 || line.closeSeen) return;
@@ -321,7 +335,7 @@ void EndLine(WinLine& line) {
   if (line.connected && line.stdio && LineUsable(line)) {
     LineEndNegotiation(line.codec);
     LineSendAnswers(line, WriteQueuedNow);
-    WriteStdio(line);
+    WriteStdioWithin(line, endWaitMs);
   }
   if (!line.connected || line.socket == INVALID_SOCKET) return;
   if (LineUsable(line)) {  // a telnet client gets back what the door's requests changed

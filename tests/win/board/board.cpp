@@ -3,7 +3,7 @@
 // through DOOR32.SYS as Windows boards do (kind 2, the handle inheritable,
 // its number on line 2), waits for the door and takes the caller back.
 //
-//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall
 //
 // DOOR is the door's command line, as a board's door entry holds it, with
 // %H replaced by the socket's handle as Synchronet's %H is. The
@@ -15,6 +15,8 @@
 // anonymous pipes that the board relays to and from the socket (DOOR32.SYS
 // kind 0), as a board's standard-I/O door entry does; CONSOLE is unused
 // then, and the end of the caller's data closes the door's input. After
+// stall is stdio with a board that has stopped reading: the door's output
+// pipe is full before the door starts and nothing reads it. After
 // the door the board sends "board\r\n" on its own copy of the socket. Its
 // exit code is the door's; 200 and up when the board itself failed, with
 // why on its standard error.
@@ -97,15 +99,32 @@ bool MakePipes(Relay& relay, HANDLE& doorIn, HANDLE& doorOut) {
          SetHandleInformation(relay.fromDoor, HANDLE_FLAG_INHERIT, 0);
 }
 
+// Fills the door's output pipe to the last byte, its handle non-blocking
+// only meanwhile: the door gets it blocking, as a board hands it over.
+bool FillPipe(HANDLE doorOut) {
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (!SetNamedPipeHandleState(doorOut, &mode, nullptr, nullptr)) return false;
+  char bytes[4096] = {};
+  for (DWORD chunk = sizeof bytes; chunk > 0; chunk /= 2) {
+    DWORD put = 0;
+    while (WriteFile(doorOut, bytes, chunk, &put, nullptr) && put == chunk) {
+    }
+  }
+  mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+  return SetNamedPipeHandleState(doorOut, &mode, nullptr, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio\n", stderr);
+    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall\n",
+               stderr);
     return 200;
   }
   bool pass = std::string(argv[5]) == "pass";
-  bool stdio = std::string(argv[5]) == "stdio";
+  bool stall = std::string(argv[5]) == "stall";
+  bool stdio = stall || std::string(argv[5]) == "stdio";
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -146,6 +165,7 @@ int main(int argc, char** argv) {
   if (stdio && !MakePipes(relay, start.hStdInput, start.hStdOutput)) {
     return Fail("cannot make the door's pipes");
   }
+  if (stall && !FillPipe(start.hStdOutput)) return Fail("cannot fill the door's output pipe");
   if (!stdio) start.hStdOutput = InheritableFile(argv[3]);
   PROCESS_INFORMATION door = {};
   std::string command = argv[1];
@@ -162,7 +182,7 @@ int main(int argc, char** argv) {
     CloseHandle(start.hStdInput);
     CloseHandle(start.hStdOutput);
     relays[0] = CreateThread(nullptr, 0, CallerToDoor, &relay, 0, nullptr);
-    relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
+    if (!stall) relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
   }
   if (WaitForSingleObject(door.hProcess, 120000) != WAIT_OBJECT_0) {
     TerminateProcess(door.hProcess, 255);
