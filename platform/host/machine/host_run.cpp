@@ -20,6 +20,7 @@
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/platform.h"
 
+bool hostStarted = false;
 bool hostLocalSideTaken = false;
 volatile sig_atomic_t hostPendingSignal = 0;
 volatile sig_atomic_t hostHangupPending = 0;
@@ -72,7 +73,6 @@ bool KindOf(int number, SignalKind& kind) {
 }
 
 struct sigaction previousActionTable[NSIG];  // by signal number
-bool started = false;
 volatile sig_atomic_t hangupFromKernel = 0;  // the last SIGHUP: a terminal's hang-up
 bool hangupTaken = false;
 
@@ -193,9 +193,8 @@ void TakeHangup() {
 
 }  // namespace
 
-void HostStart() {
-  if (started) return;
-  started = true;
+void HostStartNow() {
+  hostStarted = true;
   InstallSignalHandlers();
   atexit(EndOfMain);
   HostConsoleStartAsSet();
@@ -204,7 +203,7 @@ void HostStart() {
 }
 
 void HostStartSurvey() {
-  started = true;
+  hostStarted = true;
 }
 
 void HostTakeLocalSideLoss() {

@@ -10,8 +10,13 @@
 #include "platform/host/keyboard/host_keyboard.h"
 
 // Once, before the first platform operation other than a DOS file operation
-// takes effect; later calls return at once.
-void HostStart();
+// takes effect; later calls return at once (inline: asked at every port
+// write and tick reading).
+extern bool hostStarted;
+void HostStartNow();
+inline void HostStart() {
+  if (!hostStarted) HostStartNow();
+}
 
 // For a run that only looks at the node (kelvo --check): the host counts as
 // started, with no signal handlers, no console and no keyboard, so that the

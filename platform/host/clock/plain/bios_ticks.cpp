@@ -103,7 +103,3 @@ TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLengt
   uint64_t stands = toTick < toMidnight ? toTick : toMidnight;
   return TickReading{true, now, now + static_cast<int64_t>(stands), BiosTicksAt(sinceMidnight)};
 }
-
-bool TickReadingHolds(const TickReading& reading, int64_t now) {
-  return reading.taken && now >= reading.from && now < reading.until;
-}

@@ -53,4 +53,6 @@ struct TickReading {
 };
 
 TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLength);
-bool TickReadingHolds(const TickReading& reading, int64_t now);
+inline bool TickReadingHolds(const TickReading& reading, int64_t now) {
+  return reading.taken && now >= reading.from && now < reading.until;
+}

@@ -5,14 +5,6 @@
 
 #include <cstring>
 
-size_t TxQueueFree(const TxQueue& queue) {
-  return txQueueBytes - TxQueueLength(queue);
-}
-
-size_t TxQueueLength(const TxQueue& queue) {
-  return queue.end - queue.start;
-}
-
 bool TxQueuePut(TxQueue& queue, const uint8_t* data, size_t count) {
   if (count > TxQueueFree(queue)) return false;
   if (queue.end + count > txQueueBytes) {
