@@ -6,7 +6,8 @@ rem   kelvo-node.cmd NODE-DIR DROP LINE [HANGUP-FILE]
 rem
 rem NODE-DIR     Kelvo's own directory for this node of the board: it holds
 rem              ZAKELVO.CFG and keeps KELVOERR.LOG and this script's log,
-rem              kelvo-node.log. On the board's drive, so DOOR.SYS links in.
+rem              kelvo-node.log. Best on the board's drive, where DOOR.SYS
+rem              is hard-linked in.
 rem DROP         the DOOR.SYS that the board wrote for this caller, or the
 rem              directory it wrote it in.
 rem LINE         where the caller is, as KELVO_COM1 takes it: door32 (the
@@ -17,9 +18,11 @@ rem              closed. It is wired to all four COM ports, so the one
 rem              DOOR.SYS names is it.
 rem HANGUP-FILE  what the SysOp's F9 creates to have the board hang up.
 rem
-rem DOOR.SYS is hard-linked into NODE-DIR for the call and the link removed
-rem after it: the caller's password is never copied, and no file of it is
-rem left behind once the board removes its own. kelvo.exe and kelvo-sfdoors.exe are taken
+rem DOOR.SYS is hard-linked into NODE-DIR for the call, or, on another drive,
+rem where no hard link reaches, linked symbolically, so the door reads the
+rem board's file in place; the link is removed after the call. The caller's
+rem password is never copied, and no file of it is left behind once the
+rem board removes its own. kelvo.exe and kelvo-sfdoors.exe are taken
 rem from this script's own directory. Messages go to the log, never to the
 rem caller; a drop file that cannot be used sends the caller back to the
 rem board at once.
@@ -37,10 +40,7 @@ if not exist "%NODE%\" exit /b 0
 set "LOG=%NODE%\kelvo-node.log"
 
 if exist "%DROP%\" set "DROP=%DROP%\DOOR.SYS"
-if not exist "%DROP%" (
-  echo kelvo-node.cmd: no %DROP%>>"%LOG%"
-  exit /b 0
-)
+if not exist "%DROP%" goto nodrop
 for %%F in ("%DROP%") do set "DROPDIR=%%~dpF"
 set "DROPDIR=%DROPDIR:~0,-1%"
 
@@ -51,12 +51,14 @@ if /i "%FORM:~0,5%"=="utf8:" set "FORM=%FORM:~5%"
 if /i "%FORM:~0,7%"=="telnet:" set "FORM=%FORM:~7%"
 if /i "%FORM%"=="door32" set "LINE=%LINE%:%DROPDIR%"
 
+rem A hard link where the volume allows it, else a symbolic link, which
+rem crosses drives but needs the right to make one (an administrator's, or
+rem Windows' developer mode). Whether a link was made is seen by the file
+rem being there: not every cmd sets ERRORLEVEL for mklink.
 del /f /q "%NODE%\DOOR.SYS" "%NODE%\DOOR32.SYS" 2>nul
-mklink /H "%NODE%\DOOR.SYS" "%DROP%" >nul 2>>"%LOG%"
-if errorlevel 1 (
-  echo kelvo-node.cmd: %DROP% cannot be linked into %NODE%: keep NODE-DIR on the board's NTFS drive>>"%LOG%"
-  exit /b 0
-)
+mklink /H "%NODE%\DOOR.SYS" "%DROP%" >nul 2>nul
+if not exist "%NODE%\DOOR.SYS" mklink "%NODE%\DOOR.SYS" "%DROP%" >nul 2>>"%LOG%"
+if not exist "%NODE%\DOOR.SYS" goto unlinked
 "%HERE%kelvo-sfdoors.exe" "%NODE%" 2>>"%LOG%"
 if errorlevel 1 goto done
 
@@ -73,4 +75,14 @@ exit /b %ENDED%
 
 :done
 del /f /q "%NODE%\DOOR.SYS" 2>nul
+exit /b 0
+
+rem The messages with paths stand outside any parenthesis, where a path such
+rem as C:\Program Files (x86) would end the block early.
+:nodrop
+echo kelvo-node.cmd: no %DROP%>>"%LOG%"
+exit /b 0
+
+:unlinked
+echo kelvo-node.cmd: %DROP% cannot be linked into %NODE%: no hard link reaches another drive, and no symbolic link may be made: keep NODE-DIR on the drive of the board's drop files, or let the board's account make symbolic links>>"%LOG%"
 exit /b 0

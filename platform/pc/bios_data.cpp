@@ -56,6 +56,8 @@ uint8_t BiosDataByte(uint16_t offset, uint32_t ticks) {
 // made where the read does not touch the count (the scripted clock moves on
 // each reading).
 uint32_t ReadBiosData(uint16_t offset, int size) {
+  // The count itself, read before every byte the door sends, is the count.
+  if (offset == biosTickCount && size == 4) return MachineTicks();
   bool touchesTicks = offset < biosTickCount + 4 && offset + size > biosTickCount;
   uint32_t ticks = touchesTicks ? MachineTicks() : 0;
   uint32_t value = 0;

@@ -64,6 +64,14 @@ uint8_t ComOffset(int com, uint16_t port) {
 uint16_t lastRequests = 0;
 bool picsChanged = true;
 
+// Whether the last delivery left the board at rest: every receiver asked,
+// the PICs' inputs derived, nothing deliverable, and nothing changed since
+// that could change any of it (a read of RBR or a PIC, a write but THR's, the
+// interrupt flag set, the wiring, a line's new bytes). A step at rest would
+// only find the same again. The door's send loop makes three platform
+// operations a byte, none of which moves a request.
+bool atRest = false;
+
 // The one place that derives the PICs' inputs from the devices' state; it
 // runs after every change of that state.
 void UpdateInterruptLines() {
@@ -120,29 +128,45 @@ bool DeliverOne() {
 
 uint8_t ReadPort(uint16_t port) {
   int com = ComAt(port);
-  if (com >= 0) return board.uart[com].Read(ComOffset(com, port));
+  if (com >= 0) {
+    uint8_t offset = ComOffset(com, port);
+    if (offset == UART_RBR) atRest = false;  // frees the receiver for the next byte
+    return board.uart[com].Read(offset);
+  }
   picsChanged = true;
   switch (port) {
     case PIC_MASTER_CMD:
+      atRest = false;
       return board.master.ReadCommand();
     case PIC_MASTER_IMR:
+      atRest = false;
       return board.master.ReadData();
     case PIC_SLAVE_CMD:
+      atRest = false;
       return board.slave.ReadCommand();
     case PIC_SLAVE_IMR:
+      atRest = false;
       return board.slave.ReadData();
     default:
       return 0xFF;  // nothing on the bus
   }
 }
 
+// THR's byte goes to the line and moves no request (the model has no
+// transmitter interrupt); every other register may.
 void WritePort(uint16_t port, uint8_t value) {
   int com = ComAt(port);
   if (com >= 0) {
-    board.uart[com].Write(ComOffset(com, port), value);
+    uint8_t offset = ComOffset(com, port);
+    if (offset != UART_THR) atRest = false;
+    board.uart[com].Write(offset, value);
     return;
   }
   picsChanged = true;
+  if (port == PIC_MASTER_CMD || port == PIC_MASTER_IMR || port == PIC_SLAVE_CMD ||
+      port == PIC_SLAVE_IMR) {
+    atRest = false;
+  }
   switch (port) {
     case PIC_MASTER_CMD:
       board.master.WriteCommand(value);
@@ -172,6 +196,7 @@ void ResetBoard() {
   board.master.Reset(masterPowerOnMask);
   board.slave.Reset(slavePowerOnMask);
   picsChanged = true;
+  atRest = false;
   board.interruptFlag = true;
   ResetVectors();
   ResetBiosData();
@@ -181,21 +206,31 @@ void ResetBoard() {
 void AttachLine(int comIndex, SerialLine* line) {
   if (comIndex < 0 || comIndex >= comPorts) return;
   board.uart[comIndex].Attach(line);
+  atRest = false;
   UpdateInterruptLines();
 }
 
 void SetComIrq(int comIndex, uint8_t irq) {
   if (comIndex < 0 || comIndex >= comPorts || irq > 15) return;
   board.comIrq[comIndex] = irq == PIC_CASCADE_IR ? 9 : irq;  // the AT routes bus IRQ 2 to 9
+  atRest = false;
   UpdateInterruptLines();
 }
 
 void DeliverInterrupts() {
+  if (atRest) return;
   for (int delivered = 0; delivered < maxInterruptsPerStep; ++delivered) {
     for (Uart8250& uart : board.uart) uart.Receive();
     UpdateInterruptLines();
-    if (!board.interruptFlag || !DeliverOne()) return;
+    if (!board.interruptFlag || !DeliverOne()) {
+      atRest = true;
+      return;
+    }
   }
+}
+
+void NoteLineInput() {
+  atRest = false;
 }
 
 void Step() {
@@ -243,7 +278,7 @@ uint32_t UnhookedInterrupts(uint8_t vector) {
 uint8_t PortIn(uint16_t port) {
   pc::Step();
   uint8_t value = pc::ReadPort(port);
-  pc::UpdateInterruptLines();
+  if (!pc::atRest) pc::UpdateInterruptLines();
   return value;
 }
 
@@ -259,6 +294,7 @@ void PortOut(uint16_t port, uint8_t value) {
 void EnableInterrupts() {
   pc::Step();
   pc::board.interruptFlag = true;
+  pc::atRest = false;
   pc::DeliverInterrupts();
 }
 

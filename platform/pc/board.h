@@ -41,6 +41,11 @@ bool KeyInBuffer();
 // handler is entered with the flag clear; its return restores it.
 void DeliverInterrupts();
 
+// A line has taken in bytes that its UART may now receive. Every line calls
+// it when bytes arrive: a board at rest does not ask its lines again until
+// a port, the flag or a line changes.
+void NoteLineInput();
+
 // The start of every platform operation: MachinePoll, then DeliverInterrupts.
 void Step();
 

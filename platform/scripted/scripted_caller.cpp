@@ -95,6 +95,7 @@ void Play(const ScriptEvent& event) {
   switch (event.kind) {
     case callerSends:
       caller.arrived.insert(caller.arrived.end(), event.bytes.begin(), event.bytes.end());
+      pc::NoteLineInput();
       break;
     case carrierChanges:
       caller.carrier = event.on;

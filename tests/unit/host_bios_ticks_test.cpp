@@ -121,4 +121,47 @@ TEST(HostBiosTicks, DayOnTheSteadyClock) {
   EXPECT_EQ(TickDaySince(tickDay, lateNight), day + 3590 * second);
 }
 
+// A reading stands for exactly as long as a fresh one would give the same
+// count: to the nanosecond before the next tick, and never past the day's
+// end, where the count starts again (also on a day of 23 or 25 hours, whose
+// end is no tick of the count's).
+TEST(HostBiosTicks, ReadingStandsUntilTheCountChanges) {
+  const uint64_t hour = 3600 * second;
+  struct Case {
+    uint64_t since;
+    uint64_t dayLength;
+  } cases[] = {
+      {0, day},
+      {54925401, day},  // the last nanosecond of tick 0
+      {54925402, day},  // the first of tick 1
+      {10 * second + 123, day},
+      {day - 1, day},                           // the day's last nanosecond
+      {day - 20 * 1000000, day},                // inside the last tick
+      {day + 3590 * second, day + hour},        // a long day: the count stands at its last tick
+      {day - hour - 30 * 1000000, day - hour},  // a short day ends inside a tick
+  };
+  const int64_t boot = 77 * static_cast<int64_t>(second);
+  for (const Case& c : cases) {
+    int64_t now = boot + static_cast<int64_t>(c.since);
+    TickReading reading = TickReadingAt(now, c.since, c.dayLength);
+    uint64_t stands = static_cast<uint64_t>(reading.until - reading.from);
+    ASSERT_GT(stands, 0u) << c.since;
+    EXPECT_EQ(reading.ticks, BiosTicksAt(c.since)) << c.since;
+    EXPECT_TRUE(TickReadingHolds(reading, now)) << c.since;
+    EXPECT_FALSE(TickReadingHolds(reading, now - 1)) << c.since;
+    EXPECT_TRUE(TickReadingHolds(reading, now + static_cast<int64_t>(stands) - 1)) << c.since;
+    EXPECT_FALSE(TickReadingHolds(reading, reading.until)) << c.since;
+    EXPECT_EQ(BiosTicksAt(c.since + stands - 1), reading.ticks) << c.since;
+    uint64_t next = c.since + stands;
+    if (next < c.dayLength) {
+      // The tick changed there; at the day's last tick a new reading is taken anyway.
+      if (reading.ticks < ticksPerDay - 1) {
+        EXPECT_NE(BiosTicksAt(next), reading.ticks) << c.since;
+      }
+    } else {
+      EXPECT_EQ(next, c.dayLength) << c.since;  // midnight, where the count starts again
+    }
+  }
+}
+
 }  // namespace

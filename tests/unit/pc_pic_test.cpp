@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "platform/pc/board.h"
@@ -32,6 +33,12 @@ struct HandFedLine : pc::SerialLine {
 };
 
 HandFedLine line1, line2;
+
+// Bytes arrive on a line, which tells the board, as every machine's lines do.
+void Feed(HandFedLine& line, std::initializer_list<uint8_t> bytes) {
+  line.bytes.insert(line.bytes.end(), bytes.begin(), bytes.end());
+  pc::NoteLineInput();
+}
 std::string trace;  // what the handlers did, in order
 int depth = 0, deepest = 0;
 bool acknowledge = true;      // handlers send their EOI
@@ -58,7 +65,7 @@ void Com1Handler() {
   Enter();
   trace += "1<" + std::string(1, static_cast<char>(PortIn(com1)));
   if (feedCom2Inside) {
-    line2.bytes.push_back('y');
+    Feed(line2, {'y'});
     Pump(2);
   }
   trace += "1>";
@@ -110,7 +117,7 @@ class PicTest : public ::testing::Test {
 TEST_F(PicTest, PowerOnMasksKeepSerialLinesMasked) {
   EXPECT_EQ(PortIn(0x21), 0xB8);
   EXPECT_EQ(PortIn(0xA1), 0xFF);
-  line1.bytes = {'a'};
+  Feed(line1, {'a'});
   PortOut(com1 + 1, 0x01);
   PortOut(com1 + 4, 0x0B);
   Pump();
@@ -121,7 +128,7 @@ TEST_F(PicTest, PowerOnMasksKeepSerialLinesMasked) {
 
 TEST_F(PicTest, NextInterruptOnlyAfterEoi) {
   acknowledge = false;
-  line1.bytes = {'a', 'b'};
+  Feed(line1, {'a', 'b'});
   OpenPort(com1, 0xEF);
   Pump();
   EXPECT_EQ(trace, "1<a1>");
@@ -135,7 +142,7 @@ TEST_F(PicTest, NextInterruptOnlyAfterEoi) {
 }
 
 TEST_F(PicTest, InterruptFlagHoldsDeliveryAndReturnRestoresIt) {
-  line1.bytes = {'a', 'b', 'c'};
+  Feed(line1, {'a', 'b', 'c'});
   DisableInterrupts();
   OpenPort(com1, 0xEF);
   Pump();
@@ -147,7 +154,7 @@ TEST_F(PicTest, InterruptFlagHoldsDeliveryAndReturnRestoresIt) {
 }
 
 TEST_F(PicTest, OwnLineDoesNotReenterBeforeEoi) {
-  line1.bytes = {'a', 'b', 'c'};
+  Feed(line1, {'a', 'b', 'c'});
   OpenPort(com1, 0xEF);
   Pump();
   EXPECT_EQ(trace, "1<a1>1<b1>1<c1>");
@@ -158,15 +165,15 @@ TEST_F(PicTest, HigherPriorityNestsLowerWaits) {
   OpenPort(com1, 0xEF);
   OpenPort(com2, 0xF7);
   feedCom2Inside = true;  // IRQ 3 arrives inside the IRQ 4 handler
-  line1.bytes = {'a'};
+  Feed(line1, {'a'});
   Pump();
   EXPECT_EQ(trace, "1<a2<y2>1>");
   EXPECT_EQ(deepest, 2);
 
   trace.clear();
   feedCom2Inside = false;
-  line1.bytes = {'b'};
-  line2.bytes = {'z'};
+  Feed(line1, {'b'});
+  Feed(line2, {'z'});
   Pump();
   EXPECT_EQ(trace, "2<z2>1<b1>");  // both waiting: IRQ 3 first, IRQ 4 after its EOI
 }
@@ -176,14 +183,14 @@ TEST_F(PicTest, NoNestingWithInterruptsLeftDisabled) {
   feedCom2Inside = true;
   OpenPort(com1, 0xEF);
   OpenPort(com2, 0xF7);
-  line1.bytes = {'a'};
+  Feed(line1, {'a'});
   Pump();
   EXPECT_EQ(trace, "1<a1>2<y2>");
 }
 
 TEST_F(PicTest, SlaveLineThroughCascade) {
   scripted::SetComIrq(0, 10);
-  line1.bytes = {'a', 'b'};
+  Feed(line1, {'a', 'b'});
   OpenPort(com1, 0xFB);
   Pump();
   EXPECT_EQ(trace, "");  // masked at the slave
@@ -196,7 +203,7 @@ TEST_F(PicTest, SlaveLineThroughCascade) {
 TEST_F(PicTest, SlaveLineWaitsForItsOwnEoi) {
   scripted::SetComIrq(0, 10);
   slaveEoi = false;
-  line1.bytes = {'a', 'b'};
+  Feed(line1, {'a', 'b'});
   OpenPort(com1, 0xFB);
   PortOut(0xA1, 0xFB);
   Pump();

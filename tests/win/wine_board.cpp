@@ -179,11 +179,12 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
       handOver == passHandle       ? "pass"
       : handOver == withholdHandle ? "withhold"
       : handOver == stdioPipes     ? "stdio"
+      : handOver == stdioUnread    ? "stall"
                                    : comHandOverMode[handOver - passComPort]};
   if (onComPort) {
-    if (!port.Open(comPort)) return false;
-    arguments.push_back(port.name);
-    callerFd = port.TakeMaster();
+    if (!ptyPort.Open(comPort)) return false;
+    arguments.push_back(ptyPort.name);
+    callerFd = ptyPort.TakeMaster();
     int output =
         open((run + "/board-output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     board = StartWine(arguments, run, BoardEnvironment(environment, run), output,

@@ -18,15 +18,17 @@
 namespace e2e {
 
 // How the board hands the caller over: the socket inherited, the socket
-// named but not inherited, or relayed through the door's standard input and
-// output (two pipes); or the caller is on a COM port, a pty the test holds
-// (PtyComPort): the board's handle passed in DOOR32.SYS kind 1, named but
-// not inherited, a file passed as kind 1 in its place, or the port left
-// for the door to open by its name.
+// named but not inherited, relayed through the door's standard input and
+// output (two pipes), or so relayed by a board that has stopped reading (the
+// output pipe full from the start); or the caller is on a COM port, a pty
+// the test holds (PtyComPort): the board's handle passed in DOOR32.SYS kind
+// 1, named but not inherited, a file passed as kind 1 in its place, or the
+// port left for the door to open by its name.
 enum HandOver : uint8_t {
   passHandle,
   withholdHandle,
   stdioPipes,
+  stdioUnread,
   passComPort,
   withholdComPort,
   fileAsComPort,
@@ -81,7 +83,7 @@ class WineCall {
   int callerFd = -1;
   bool onComPort = false;  // callerFd is a pty's master
   bool lineEnded = false;
-  PtyComPort port;
+  PtyComPort ptyPort;
   StartedKelvo board;
 };
 

@@ -175,6 +175,35 @@ TEST_F(WineBoard, Door32KindZeroIsStandardIO) {
   EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
 }
 
+// A board that has stopped reading the door's standard output (its pipe
+// full from the start): the door's writes never block it, its transmitter
+// stays full, so the screen stops before its prompt and the door sleeps;
+// the caller hanging up then ends it with the writer still stuck, and it
+// exits. (The 60-second end of a full transmitter is the driver's, the same
+// as on Linux: RemoteTimeouts.CallerWhoStopsReadingStallsTheTransmitter.)
+TEST_F(WineBoard, StdioBoardThatStopsReadingStallsTheTransmitter) {
+  auto console = [this] {
+    std::ifstream file(node + "/console.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
+                         e2e::stdioUnread));
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(2)));
+  long before = call.DoorCpuTicks();
+  ASSERT_GE(before, 0) << "the door's process was not found";
+  EXPECT_TRUE(call.CallerQuietFor(std::chrono::seconds(1)));
+  EXPECT_LE(call.DoorCpuTicks() - before, 5) << "ticks of " << sysconf(_SC_CLK_TCK) << " a second";
+  std::string stalled = console();
+  EXPECT_NE(stalled.find("Sample Caller"), std::string::npos) << "the screen begun";
+  EXPECT_EQ(stalled.find("Any key to continue."), std::string::npos)
+      << "the screen stalled before its last line";
+  call.CallerHangsUp();
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_TRUE(console().ends_with(carrierDropped)) << testing::PrintToString(console());
+}
+
 // tcp:HOST:PORT, a listener of the board's (as ENiGMA½'s io: socket): the
 // door connects, draws the same bytes, ends on a key and closes its own
 // connection in order; nobody listening is exit code 2.

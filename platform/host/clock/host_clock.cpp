@@ -74,19 +74,28 @@ struct Now {
   uint64_t dayLength;  // ns
 };
 
-Now SinceMidnight() {
+Now SinceMidnightAt(int64_t steady) {
   if (!hostDay.anchored) Anchor();
-  int64_t steady = SteadyNow();
   while (TickDayOver(hostDay.day, steady)) {
     TickNextDay(hostDay.day, DayLength(hostDay.start, ++hostDay.daysLater));
   }
   return Now{TickDaySince(hostDay.day, steady), static_cast<uint64_t>(hostDay.day.length)};
 }
 
+Now SinceMidnight() {
+  return SinceMidnightAt(SteadyNow());
+}
+
+TickReading lastReading;
+
 }  // namespace
 
 uint32_t HostTicks() {
-  return BiosTicksAt(SinceMidnight().since);
+  int64_t steady = SteadyNow();
+  if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
+  Now now = SinceMidnightAt(steady);
+  lastReading = TickReadingAt(steady, now.since, now.dayLength);
+  return lastReading.ticks;
 }
 
 int HostMillisecondsToNextTick() {

@@ -32,12 +32,17 @@ struct HostConsole {
   bool failed = false;        // a write failed, not yet reported
   bool freshLine = false;     // a screen someone watches: left on a line of its own at the end
   bool given = false;         // given up at the end: its reader stalled when a signal came
-  int lostErrno = 0;          // its reader or terminal went away: given up too
   bool terminal = false;      // when opened: once hung up, isatty() says no
   bool stderrIsLine = false;  // a note with no console is kept off standard error
 };
 
 HostConsole console;
+
+}  // namespace
+
+int hostConsoleLostErrno = 0;  // its reader or terminal went away: given up too
+
+namespace {
 volatile sig_atomic_t endRequested = 0;
 
 // A descriptor that takes nothing now: wait until it takes more. The look at
@@ -111,14 +116,10 @@ void HostConsoleWritePending() {
   if (result == writeFailed) console.failed = true;
   if (result == writeCutShort) console.given = true;
   if (result == writeLost) {
-    console.lostErrno = errno;
+    hostConsoleLostErrno = errno;
     console.given = true;
   }
   console.pending.clear();
-}
-
-int HostConsoleLostErrno() {
-  return console.lostErrno;
 }
 
 int HostConsoleWatchFd() {
@@ -127,7 +128,7 @@ int HostConsoleWatchFd() {
 
 void HostConsoleHungUp() {
   if (console.fd < 0 || console.given) return;
-  console.lostErrno = console.terminal ? EIO : EPIPE;
+  hostConsoleLostErrno = console.terminal ? EIO : EPIPE;
   console.given = true;
   console.pending.clear();
 }
@@ -136,7 +137,7 @@ bool HostConsoleHangUpSeen() {
   int fd = HostConsoleWatchFd();
   struct pollfd watched = {fd, 0, 0};
   if (fd >= 0 && poll(&watched, 1, 0) > 0) HostConsoleHungUp();
-  return console.lostErrno != 0;
+  return hostConsoleLostErrno != 0;
 }
 
 void HostConsoleDrop(bool stderrIsLine) {

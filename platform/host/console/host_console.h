@@ -52,8 +52,12 @@ void HostConsoleEndRequested();
 // The console's reader went away (a pipe's or FIFO's, EPIPE) or its terminal
 // hung up (EIO): that errno, 0 while the console is there. From the loss on
 // the console takes everything, as one nowhere does; the machine decides
-// what the loss means for the call (HostCheckLocalSide).
-int HostConsoleLostErrno();
+// what the loss means for the call (HostCheckLocalSide). A word, not a
+// call: every platform operation looks at it.
+extern int hostConsoleLostErrno;
+inline int HostConsoleLostErrno() {
+  return hostConsoleLostErrno;
+}
 
 // The console's descriptor for a wait to watch for its loss alone (no event
 // asked, so only a hang-up or error wakes it); -1 when there is nothing to

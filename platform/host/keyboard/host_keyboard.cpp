@@ -20,12 +20,17 @@ namespace {
 
 struct HostKeyboard {
   int fd = -1;
-  bool lost = false;  // the terminal went away under the door
   KeyDecoder decoder;
   uint64_t lastLookMs = 0;
 };
 
 HostKeyboard keyboard;
+
+}  // namespace
+
+bool hostKeyboardLost = false;  // the terminal went away under the door
+
+namespace {
 
 // A program in the background of its terminal would be stopped by its first
 // read or change of modes. A terminal that is not the controlling one
@@ -62,6 +67,7 @@ bool ReadAvailable(uint64_t nowMs) {
 
 void HostKeyboardStart(int fd) {
   keyboard = HostKeyboard{};
+  hostKeyboardLost = false;
   if (fd < 0 || isatty(fd) != 1 || !InForeground(fd) || !SetPassThroughModes(fd)) return;
   keyboard.fd = fd;
   keyboard.decoder.utf8 = HostCharsetIsUtf8();
@@ -79,21 +85,17 @@ void HostKeyboardPoll(bool inputReady) {
   keyboard.lastLookMs = nowMs;
   if (!ReadAvailable(nowMs)) {
     keyboard.fd = -1;
-    keyboard.lost = true;
+    hostKeyboardLost = true;
   }
   Push(DecodeKeyPause(keyboard.decoder, nowMs));
 }
 
-bool HostKeyboardLost() {
-  return keyboard.lost;
-}
-
 bool HostKeyboardHungUp() {
-  if (keyboard.fd < 0) return keyboard.lost;
+  if (keyboard.fd < 0) return hostKeyboardLost;
   struct pollfd terminal = {keyboard.fd, POLLIN, 0};
   if (poll(&terminal, 1, 0) <= 0 || (terminal.revents & POLLHUP) == 0) return false;
   keyboard.fd = -1;
-  keyboard.lost = true;
+  hostKeyboardLost = true;
   return true;
 }
 

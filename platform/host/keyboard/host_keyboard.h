@@ -16,8 +16,12 @@ int HostKeyboardFd();
 void HostKeyboardPoll(bool inputReady);
 
 // The keyboard's terminal went away under the door (it hung up, or reads
-// end): the door has no keyboard from then on.
-bool HostKeyboardLost();
+// end): the door has no keyboard from then on. A word, not a call: every
+// platform operation looks at it.
+extern bool hostKeyboardLost;
+inline bool HostKeyboardLost() {
+  return hostKeyboardLost;
+}
 
 // Whether the keyboard's terminal has hung up, looked at now: a SIGHUP may be
 // the SysOp's terminal closing rather than the caller hanging up.

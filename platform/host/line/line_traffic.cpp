@@ -10,6 +10,7 @@
 #include "platform/host/line/host_line.h"
 #include "platform/host/line/line_record.h"
 #include "platform/host/line/socket_line.h"
+#include "platform/pc/board.h"
 
 namespace host_line {
 namespace {
@@ -76,6 +77,7 @@ void PumpLine(HostLine& line) {
     ssize_t got = ReadNow(line.in, bytes, room);
     if (got > 0) {
       LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
+      pc::NoteLineInput();
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       LineLost(line);  // the end of the stream, EIO from a hung-up pty, ECONNRESET
     }

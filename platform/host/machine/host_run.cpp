@@ -20,6 +20,12 @@
 #include "platform/host/terminal/host_terminal_modes.h"
 #include "platform/platform.h"
 
+bool hostStarted = false;
+bool hostLocalSideTaken = false;
+volatile sig_atomic_t hostPendingSignal = 0;
+volatile sig_atomic_t hostHangupPending = 0;
+bool hostHangupEnd = false;  // a SIGHUP came before any line was open
+
 namespace {
 
 enum SignalKind : uint8_t {
@@ -67,13 +73,8 @@ bool KindOf(int number, SignalKind& kind) {
 }
 
 struct sigaction previousActionTable[NSIG];  // by signal number
-bool started = false;
-volatile sig_atomic_t pendingSignal = 0;
-volatile sig_atomic_t hangupPending = 0;
 volatile sig_atomic_t hangupFromKernel = 0;  // the last SIGHUP: a terminal's hang-up
 bool hangupTaken = false;
-bool hangupEnd = false;  // a SIGHUP came before any line was open
-bool localSideTaken = false;
 
 [[noreturn]] void DieBySignal(int number) {
   signal(number, SIG_DFL);
@@ -90,8 +91,8 @@ void OnSignal(int number, siginfo_t* info, void*) {
   if (!KindOf(number, kind)) return;
   switch (kind) {
     case endSignal:
-      if (pendingSignal == 0) {
-        pendingSignal = number;
+      if (hostPendingSignal == 0) {
+        hostPendingSignal = number;
         HostConsoleEndRequested();
         SignalGateNoteEnd();
         return;
@@ -100,7 +101,7 @@ void OnSignal(int number, siginfo_t* info, void*) {
       DieBySignal(number);
     case hangupSignal:
       hangupFromKernel = info != nullptr && info->si_code == SI_KERNEL;
-      hangupPending = 1;
+      hostHangupPending = 1;
       HostConsoleEndRequested();
       SignalGateNoteEnd();
       return;
@@ -177,8 +178,8 @@ void EndOfMain() {
 // loss is taken is the caller's again.
 void TakeHangup() {
   bool localHungUp = HostKeyboardHungUp() || HostConsoleHangUpSeen();
-  if ((!localSideTaken && localHungUp) || (localSideTaken && hangupFromKernel != 0)) {
-    hangupPending = 0;
+  if ((!hostLocalSideTaken && localHungUp) || (hostLocalSideTaken && hangupFromKernel != 0)) {
+    hostHangupPending = 0;
     HostCheckLocalSide();
     return;
   }
@@ -186,15 +187,14 @@ void TakeHangup() {
   if (HostLinesOpen()) {
     HostLinesHangUpSignalled();
   } else {
-    hangupEnd = true;
+    hostHangupEnd = true;
   }
 }
 
 }  // namespace
 
-void HostStart() {
-  if (started) return;
-  started = true;
+void HostStartNow() {
+  hostStarted = true;
   InstallSignalHandlers();
   atexit(EndOfMain);
   HostConsoleStartAsSet();
@@ -203,14 +203,12 @@ void HostStart() {
 }
 
 void HostStartSurvey() {
-  started = true;
+  hostStarted = true;
 }
 
-void HostCheckLocalSide() {
-  if (localSideTaken) return;
+void HostTakeLocalSideLoss() {
   int consoleErrno = HostConsoleLostErrno();
-  if (consoleErrno == 0 && !HostKeyboardLost()) return;
-  localSideTaken = true;
+  hostLocalSideTaken = true;
   bool callGoesOn = HostLinesOpen();
   HostConsoleDrop(StderrIsLine());
   HostKeyboardDrop();
@@ -218,11 +216,11 @@ void HostCheckLocalSide() {
   if (!callGoesOn) HostEnd(0);
 }
 
-void HostCheckSignals() {
-  if (hangupPending != 0 && !hangupTaken) TakeHangup();
-  int number = pendingSignal;
+void HostTakeSignals() {
+  if (hostHangupPending != 0 && !hangupTaken) TakeHangup();
+  int number = hostPendingSignal;
   if (number == 0) {
-    if (!hangupEnd) return;
+    if (!hostHangupEnd) return;
     if (!HostConsoleFlush()) RunTimeError(dosWriteFault);
     HostEnd(0);
   }

@@ -18,6 +18,8 @@
 #include "platform/host/signals/signal_gate.h"
 #include "platform/pc/board.h"
 
+uint64_t hostOperationCount = 0;
+
 namespace {
 
 enum WaitSourceKind : uint8_t { keyboardSource, lineSource, consoleSource };
@@ -31,7 +33,6 @@ constexpr int maxWaitSources = 10;  // the keyboard, the console, two descriptor
 
 constexpr uint64_t nanosecondsPerSecond = 1000000000;
 
-uint64_t operationCount = 0;
 uint64_t lastIdleLook = 0;  // the operation of the last look that found nothing
 
 int CollectWaitSources(WaitSource sources[maxWaitSources], struct pollfd fds[maxWaitSources]) {
@@ -123,15 +124,11 @@ uint64_t SteadyNanoseconds() {
 
 }  // namespace
 
-void HostCountOperation() {
-  ++operationCount;
-}
-
 // Only a key can change the answer of a look made again and again with
 // nothing between, so the sleep has no end but the key (or a signal).
 void HostIdleLook() {
-  bool waiting = operationCount == lastIdleLook + 1;
-  lastIdleLook = operationCount;
+  bool waiting = hostOperationCount == lastIdleLook + 1;
+  lastIdleLook = hostOperationCount;
   if (waiting && !pc::KeyInBuffer()) WaitUpTo(-1);
 }
 

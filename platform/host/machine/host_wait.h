@@ -11,7 +11,10 @@
 #include <cstdint>
 
 // Counts the platform's operations, so that a wait can be told from a look.
-void HostCountOperation();
+extern uint64_t hostOperationCount;
+inline void HostCountOperation() {
+  ++hostOperationCount;
+}
 
 // The program looked for a key and found none. When the operation before
 // was this same look, it is waiting for one: sleep until something comes,

@@ -108,14 +108,19 @@ struct Now {
   uint64_t dayLength;
 };
 
-Now SinceMidnight() {
+Now SinceMidnightAt(int64_t steady) {
   if (!winDay.anchored) Anchor();
-  int64_t steady = SteadyNow();
   while (TickDayOver(winDay.day, steady)) {
     TickNextDay(winDay.day, DayLength(winDay.start, ++winDay.daysLater));
   }
   return Now{TickDaySince(winDay.day, steady), static_cast<uint64_t>(winDay.day.length)};
 }
+
+Now SinceMidnight() {
+  return SinceMidnightAt(SteadyNow());
+}
+
+TickReading lastReading;
 
 }  // namespace
 
@@ -128,7 +133,11 @@ int64_t WinLocalDayLength(int year, int month, int day) {
 }
 
 uint32_t WinTicks() {
-  return BiosTicksAt(SinceMidnight().since);
+  int64_t steady = SteadyNow();
+  if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
+  Now now = SinceMidnightAt(steady);
+  lastReading = TickReadingAt(steady, now.since, now.dayLength);
+  return lastReading.ticks;
 }
 
 uint32_t WinMillisecondsToNextTick() {

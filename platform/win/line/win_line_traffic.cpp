@@ -3,12 +3,14 @@
 // arrives passes the line's codec (telnet, UTF-8) into the receive buffer,
 // and the look at the lines before every platform operation, at most once a
 // millisecond, as on Linux. A socket is non-blocking under WSAEventSelect;
-// the stdio line's reader thread hands over what it read; a COM port's
-// reads and writes are overlapped (win_com_port.h).
+// the stdio line's reader and writer threads hand over what they read and
+// wrote (win_stdio_line.h); a COM port's reads and writes are overlapped
+// (win_com_port.h).
 #include <winsock2.h>
 
 #include "platform/host/line/plain/line_codec.h"
 #include "platform/host/line/plain/tx_queue.h"
+#include "platform/pc/board.h"
 #include "platform/win/clock/win_clock.h"
 #include "platform/win/line/win_line.h"
 #include "platform/win/line/win_line_record.h"
@@ -19,13 +21,26 @@ namespace {
 
 uint64_t lastLookMs = ~0ull;
 
-// Standard output takes the whole queue: a board's pipe or console blocks
-// the write rather than refusing it.
+// Standard output's writer writes the queue's front while the queue keeps
+// it, so a writer that is stuck leaves the queue full; the end of its write
+// wakes the wait, and the next call drops what it wrote.
 void WriteStdio(WinLine& line) {
   if (!LineUsable(line) || TxQueueLength(line.tx) == 0) return;
-  if (!WinStdioWrite(TxQueueFront(line.tx), TxQueueLength(line.tx))) return LineLost(line);
-  TxQueueDrop(line.tx, TxQueueLength(line.tx));
+  bool lost = false;
+  size_t written = WinStdioWrite(TxQueueFront(line.tx), TxQueueLength(line.tx), lost);
+  if (lost) return LineLost(line);
+  if (written == 0) return;
+  TxQueueDrop(line.tx, written);
   NoteSomethingNew(idleWatch);
+}
+
+// Writes the queue, waiting while the writer keeps finishing within waitMs;
+// a writer stuck longer keeps what it holds, and the rest is left unsent.
+void WriteStdioWithin(WinLine& line, DWORD waitMs) {
+  while (LineUsable(line)) {
+    WriteStdio(line);
+    if (!LineUsable(line) || TxQueueLength(line.tx) == 0 || !WinStdioWritten(waitMs)) return;
+  }
 }
 
 // The port takes what it can while no write of the door's is pending: a
@@ -87,7 +102,10 @@ void PumpStdio(WinLine& line, size_t room) {
   uint8_t bytes[rxBufferBytes];
   bool ended = false;
   size_t got = WinStdioTake(bytes, room, ended);
-  if (got > 0) LineTakeArrived(line, bytes, got, WriteQueuedNow);
+  if (got > 0) {
+    LineTakeArrived(line, bytes, got, WriteQueuedNow);
+    pc::NoteLineInput();
+  }
   if (ended) LineLost(line);
 }
 
@@ -98,7 +116,10 @@ void PumpPort(WinLine& line, size_t room) {
   bool lost = false;
   WinComSending(line.port, lost);
   size_t got = lost ? 0 : WinComRead(line.port, bytes, room, lost);
-  if (got > 0) LineTakeArrived(line, bytes, got, WriteQueuedNow);
+  if (got > 0) {
+    LineTakeArrived(line, bytes, got, WriteQueuedNow);
+    pc::NoteLineInput();
+  }
   if (lost) LineLost(line);
 }
 
@@ -109,6 +130,7 @@ void PumpSocket(WinLine& line, size_t room) {
   int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
   if (got > 0) {
     LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
+    pc::NoteLineInput();
   } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
     LineLost(line);  // the end of the stream, or a reset
   }
@@ -128,7 +150,7 @@ void WriteQueuedNow(LineBuffers& line) {
 
 // Writes the queue, waiting while the line keeps taking it within waitMs.
 void WriteQueuedWithin(WinLine& line, DWORD waitMs) {
-  if (line.stdio) return WriteStdio(line);
+  if (line.stdio) return WriteStdioWithin(line, waitMs);
   if (line.serial) return WritePortWithin(line, waitMs);
   while (LineUsable(line) && TxQueueLength(line.tx) > 0) {
     WriteSocket(line);

@@ -3,7 +3,7 @@
 // through DOOR32.SYS as Windows boards do (kind 2, the handle inheritable,
 // its number on line 2), waits for the door and takes the caller back.
 //
-//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall
 //   kelvo-test-board DOOR NODE CONSOLE ERRORS com|withhold-com|file-as-com|com-by-name PORT
 //
 // DOOR is the door's command line, as a board's door entry holds it, with
@@ -15,16 +15,15 @@
 // gives the door the caller on its standard input and output instead, two
 // anonymous pipes that the board relays to and from the socket (DOOR32.SYS
 // kind 0), as a board's standard-I/O door entry does; CONSOLE is unused
-// then, and the end of the caller's data closes the door's input. com
-// takes no caller on loopback: the caller is on the COM port PORT (COM5),
-// which the board opens overlapped and passes inheritable in DOOR32.SYS
-// (kind 1, its handle on line 2); withhold-com names the port's handle but
-// does not let the door inherit it, file-as-com passes an inheritable file
-// (CONSOLE) as kind 1, which is no COM port, and com-by-name leaves the port
-// closed for the door to open by its name, writing no DOOR32.SYS. After the door the board
-// sends "board\r\n" on its own copy of the socket or port. Its exit code
-// is the door's; 200 and up when the board itself failed, with why on its
-// standard error.
+// then, and the end of the caller's data closes the door's input. stall is
+// stdio with a board that has stopped reading: the door's output pipe is
+// full before the door starts and nothing reads it. com takes no caller on loopback: the caller is
+// on the COM port PORT (COM5), which the board opens overlapped and passes inheritable in
+// DOOR32.SYS (kind 1, its handle on line 2); withhold-com names the port's handle but does not let
+// the door inherit it, file-as-com passes an inheritable file (CONSOLE) as kind 1, which is no COM
+// port, and com-by-name leaves the port closed for the door to open by its name, writing no
+// DOOR32.SYS. After the door the board sends "board\r\n" on its own copy of the socket or port. Its
+// exit code is the door's; 200 and up when the board itself failed, with why on its standard error.
 // Winsock's header brings the rest of Windows'.
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -102,6 +101,21 @@ bool MakePipes(Relay& relay, HANDLE& doorIn, HANDLE& doorOut) {
          CreatePipe(&relay.fromDoor, &doorOut, &inherit, 0) &&
          SetHandleInformation(relay.toDoor, HANDLE_FLAG_INHERIT, 0) &&
          SetHandleInformation(relay.fromDoor, HANDLE_FLAG_INHERIT, 0);
+}
+
+// Fills the door's output pipe to the last byte, its handle non-blocking
+// only meanwhile: the door gets it blocking, as a board hands it over.
+bool FillPipe(HANDLE doorOut) {
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (!SetNamedPipeHandleState(doorOut, &mode, nullptr, nullptr)) return false;
+  char bytes[4096] = {};
+  for (DWORD chunk = sizeof bytes; chunk > 0; chunk /= 2) {
+    DWORD put = 0;
+    while (WriteFile(doorOut, bytes, chunk, &put, nullptr) && put == chunk) {
+    }
+  }
+  mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+  return SetNamedPipeHandleState(doorOut, &mode, nullptr, nullptr);
 }
 
 // DOOR32.SYS as a Windows board writes it: the kind of line, the handle's
@@ -218,7 +232,7 @@ int main(int argc, char** argv) {
       mode == "com" || mode == "withhold-com" || mode == "file-as-com" || mode == "com-by-name";
   if (argc != (comPort ? 7 : 6)) {
     std::fputs(
-        "usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio\n"
+        "usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall\n"
         "       kelvo-test-board DOOR NODE CONSOLE ERRORS "
         "com|withhold-com|file-as-com|com-by-name PORT\n",
         stderr);
@@ -226,7 +240,8 @@ int main(int argc, char** argv) {
   }
   if (comPort) return CallOnComPort(argv, mode, argv[6]);
   bool pass = mode == "pass";
-  bool stdio = mode == "stdio";
+  bool stall = mode == "stall";
+  bool stdio = stall || mode == "stdio";
   SOCKET caller = TakeCaller();
   if (caller == INVALID_SOCKET) return Fail("no caller came on loopback");
   HANDLE handle = reinterpret_cast<HANDLE>(caller);
@@ -241,6 +256,7 @@ int main(int argc, char** argv) {
   if (stdio && !MakePipes(relay, start.hStdInput, start.hStdOutput)) {
     return Fail("cannot make the door's pipes");
   }
+  if (stall && !FillPipe(start.hStdOutput)) return Fail("cannot fill the door's output pipe");
   if (!stdio) start.hStdOutput = InheritableFile(argv[3]);
   PROCESS_INFORMATION door = {};
   auto number = static_cast<unsigned long long>(caller);
@@ -252,7 +268,7 @@ int main(int argc, char** argv) {
     CloseHandle(start.hStdInput);
     CloseHandle(start.hStdOutput);
     relays[0] = CreateThread(nullptr, 0, CallerToDoor, &relay, 0, nullptr);
-    relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
+    if (!stall) relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
   }
   int exitCode = AwaitDoor(door);
   // Everything the door wrote reaches the caller before the board's line.

@@ -94,3 +94,12 @@ int MillisecondsToNextTickAt(uint64_t sinceMidnight) {
 int MillisecondsToTickAt(uint64_t sinceMidnight, uint64_t dayLength, uint32_t tick) {
   return RoundedUpMilliseconds(NanosecondsToTick(sinceMidnight, dayLength, tick));
 }
+
+TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLength) {
+  uint64_t toTick =
+      NanosecondsToNextTick(sinceMidnight / nanosecondsPerSecond,
+                            static_cast<uint32_t>(sinceMidnight % nanosecondsPerSecond));
+  uint64_t toMidnight = dayLength > sinceMidnight ? dayLength - sinceMidnight : 1;
+  uint64_t stands = toTick < toMidnight ? toTick : toMidnight;
+  return TickReading{true, now, now + static_cast<int64_t>(stands), BiosTicksAt(sinceMidnight)};
+}

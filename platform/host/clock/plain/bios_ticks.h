@@ -40,3 +40,19 @@ bool TickDayOver(const TickDay& day, int64_t now);
 void TickNextDay(TickDay& day, int64_t length);
 // Nanoseconds after the day's midnight at the steady reading now.
 uint64_t TickDaySince(const TickDay& day, int64_t now);
+
+// The count one reading gave and the stretch of the steady clock over which
+// it stands: from that reading to the next tick or the day's end, whichever
+// comes first. The door reads the count before every byte it sends, some
+// hundreds of times a tick; inside the stretch the count is the one read.
+struct TickReading {
+  bool taken = false;
+  int64_t from = 0;   // steady clock, ns
+  int64_t until = 0;  // the first steady reading the count may differ at
+  uint32_t ticks = 0;
+};
+
+TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLength);
+inline bool TickReadingHolds(const TickReading& reading, int64_t now) {
+  return reading.taken && now >= reading.from && now < reading.until;
+}

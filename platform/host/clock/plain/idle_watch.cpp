@@ -6,11 +6,6 @@
 
 IdleWatch idleWatch;
 
-void NoteSomethingNew(IdleWatch& watch) {
-  watch.armed = false;
-  ++watch.newsSeen;
-}
-
 bool IdleHint(IdleWatch& watch) {
   bool sleep = watch.armed;
   watch.armed = !sleep;

@@ -20,8 +20,11 @@ extern IdleWatch idleWatch;
 
 // Something the door could see has happened: a byte arrived, entered the
 // UART or left, a key came, the carrier changed, the door wrote to the line
-// or the console.
-void NoteSomethingNew(IdleWatch& watch);
+// or the console. Inline: the door's every byte is news.
+inline void NoteSomethingNew(IdleWatch& watch) {
+  watch.armed = false;
+  ++watch.newsSeen;
+}
 
 // The door's loop gives its deadline: true when the host may sleep until it,
 // the hint before having come with nothing new since.

@@ -2,10 +2,6 @@
 
 #include "platform/host/clock/plain/idle_watch.h"
 
-bool LineUsable(const LineBuffers& line) {
-  return line.connected && !line.gone && !line.hungUp;
-}
-
 void LineLost(LineBuffers& line) {
   if (line.gone) return;
   line.gone = true;

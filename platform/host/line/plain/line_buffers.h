@@ -29,7 +29,9 @@ struct LineBuffers {
 using LineWrite = void (*)(LineBuffers& line);
 
 // Open, the caller still there, DTR up.
-bool LineUsable(const LineBuffers& line);
+inline bool LineUsable(const LineBuffers& line) {
+  return line.connected && !line.gone && !line.hungUp;
+}
 
 // The caller has gone: what is queued either way is dropped.
 void LineLost(LineBuffers& line);

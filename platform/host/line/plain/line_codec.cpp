@@ -14,10 +14,6 @@ void StartLineCodec(LineCodec& codec, const LineWiring& wiring) {
   codec.translation.pcColours = wiring.utf8;
 }
 
-size_t LineSendRoom(const LineCodec& codec) {
-  return codec.utf8 ? lineSentBytesMax : codec.filter.telnet ? 2 : 1;
-}
-
 size_t LineSendByte(LineCodec& codec, uint8_t byte, uint8_t out[lineSentBytesMax]) {
   if (codec.utf8) {
     codec.translated.clear();

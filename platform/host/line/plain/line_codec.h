@@ -35,7 +35,9 @@ struct LineCodec {
 void StartLineCodec(LineCodec& codec, const LineWiring& wiring);
 
 // The room the next byte from the door may need.
-size_t LineSendRoom(const LineCodec& codec);
+inline size_t LineSendRoom(const LineCodec& codec) {
+  return codec.utf8 ? lineSentBytesMax : codec.filter.telnet ? 2 : 1;
+}
 
 // One byte from the door: the bytes that carry it, out[0..result).
 size_t LineSendByte(LineCodec& codec, uint8_t byte, uint8_t out[lineSentBytesMax]);

@@ -5,14 +5,6 @@
 
 #include <cstring>
 
-size_t TxQueueFree(const TxQueue& queue) {
-  return txQueueBytes - TxQueueLength(queue);
-}
-
-size_t TxQueueLength(const TxQueue& queue) {
-  return queue.end - queue.start;
-}
-
 bool TxQueuePut(TxQueue& queue, const uint8_t* data, size_t count) {
   if (count > TxQueueFree(queue)) return false;
   if (queue.end + count > txQueueBytes) {
@@ -20,6 +12,10 @@ bool TxQueuePut(TxQueue& queue, const uint8_t* data, size_t count) {
     std::memmove(queue.bytes, queue.bytes + queue.start, length);
     queue.start = 0;
     queue.end = length;
+  }
+  if (count == 1) {
+    queue.bytes[queue.end++] = data[0];  // the door's every byte: no call for it
+    return true;
   }
   std::memcpy(queue.bytes + queue.end, data, count);
   queue.end += count;

@@ -17,8 +17,13 @@ struct TxQueue {
   size_t end = 0;    // one past the last byte queued
 };
 
-size_t TxQueueFree(const TxQueue& queue);
-size_t TxQueueLength(const TxQueue& queue);
+// Inline, as the two below: asked for every byte the door sends.
+inline size_t TxQueueLength(const TxQueue& queue) {
+  return queue.end - queue.start;
+}
+inline size_t TxQueueFree(const TxQueue& queue) {
+  return txQueueBytes - TxQueueLength(queue);
+}
 // Appends count bytes; false, with nothing appended, when they do not fit.
 bool TxQueuePut(TxQueue& queue, const uint8_t* data, size_t count);
 // The queued bytes in order, as one stretch for one write.
