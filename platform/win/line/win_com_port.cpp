@@ -80,16 +80,25 @@ DCB PassThrough(const DCB& board) {
   return line;
 }
 
+// A change of the carrier or CTS is news for the loop that waits on them,
+// whether WaitCommEvent told of it at once or later: the driver keeps what
+// happened while none was armed and tells it at the next.
+void NoteModemEvents(DWORD bits) {
+  if ((bits & (EV_RLSD | EV_CTS)) != 0) NoteSomethingNew(idleWatch);
+}
+
 bool ArmCommEvent(WinComPort& port) {
   ResetEvent(port.eventOv.hEvent);
-  if (WaitCommEvent(port.handle, &port.eventBits, &port.eventOv)) return false;
+  if (WaitCommEvent(port.handle, &port.eventBits, &port.eventOv)) {
+    NoteModemEvents(port.eventBits);
+    return false;
+  }
   port.eventPending = GetLastError() == ERROR_IO_PENDING;
   if (!port.eventPending) port.commEvents = false;  // gone since the start: look each tick
   return port.eventPending;
 }
 
 // A WaitCommEvent that has ended is taken; it is armed again after a read.
-// A change of the carrier or CTS is news for the loop that waits on them.
 void TakeCommEvent(WinComPort& port) {
   DWORD unused = 0;
   if (!port.eventPending) return;
@@ -98,7 +107,7 @@ void TakeCommEvent(WinComPort& port) {
     return;
   }
   port.eventPending = false;
-  if ((port.eventBits & (EV_RLSD | EV_CTS)) != 0) NoteSomethingNew(idleWatch);
+  NoteModemEvents(port.eventBits);
 }
 
 // Starts a read of up to room bytes: what came at once is in readBytes.
