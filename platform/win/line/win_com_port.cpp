@@ -147,7 +147,15 @@ bool IssueWrite(WinComPort& port, bool& lost) {
     DWORD count = static_cast<DWORD>(port.writeEnd - port.writeStart);
     if (WriteFile(port.handle, port.writeBytes + port.writeStart, count, &put, &port.writeOv)) {
       port.writeStart += put;
-      if (put == 0) return false;  // a synchronous write that gave up: stalled for now
+      // A synchronous write has waited its tick: the rest goes at the next
+      // call, so that a port that sends slowly holds the door a tick at a
+      // time, not for the whole of what was handed in. Bytes that went are
+      // news, so that the door writes again before it sleeps.
+      if (port.synchronous && port.writeStart < port.writeEnd) {
+        if (put > 0) NoteSomethingNew(idleWatch);
+        return false;
+      }
+      if (put == 0) return false;
       continue;
     }
     if (GetLastError() == ERROR_IO_PENDING) {
@@ -286,6 +294,10 @@ size_t WinComWrite(WinComPort& port, const uint8_t* bytes, size_t count, bool& l
 
 bool WinComSending(WinComPort& port, bool& lost) {
   return !FinishWrite(port, lost);
+}
+
+size_t WinComUnsent(const WinComPort& port) {
+  return port.writeEnd - port.writeStart;
 }
 
 HANDLE WinComWriteHandle(const WinComPort& port) {
