@@ -279,6 +279,20 @@ TEST_F(PicTest, BurstIsTakenInOneStep) {
   EXPECT_EQ(scripted::CallerBytesWaiting(), 0u);
 }
 
+// A step lets a bounded share through; what a flood has left is taken by the
+// steps after it, whatever the handlers left behind them.
+TEST_F(PicTest, FloodBeyondOneStepIsTakenByTheNextSteps) {
+  scripted::Reset();
+  DosSetVector(0x0C, Com1Handler);
+  OpenPort(com1, 0xEF);
+  trace.clear();
+  scripted::CallerSendsAt(1, std::string(10000, 'f'));
+  scripted::SetTicks(1);
+  Pump();
+  EXPECT_EQ(scripted::CallerBytesWaiting(), 0u);
+  EXPECT_EQ(trace.size(), 10000u * 5);
+}
+
 TEST(Pic8259Test, EndOfInterrupt) {
   struct Case {
     const char* what;
