@@ -77,11 +77,14 @@ del /f /q "%NODE%\DOOR.SYS" 2>nul
 exit /b 0
 
 rem The messages with paths stand outside any parenthesis, where a path such
-rem as C:\Program Files (x86) would end the block early.
+rem as C:\Program Files (x86) would end the block early, and take the paths
+rem as FOR's variables, put in after the line is read: a path expanded as a
+rem variable, such as C:\Sys and Ops written with an ampersand, would end the
+rem echo at the ampersand and run the rest as a command.
 :nodrop
-echo kelvo-node.cmd: no %DROP%>>"%LOG%"
+for %%D in ("%DROP%") do echo kelvo-node.cmd: no %%~D>>"%LOG%"
 exit /b 0
 
 :unlinked
-echo kelvo-node.cmd: %DROP% cannot be linked into %NODE%: no hard link reaches another drive, and no symbolic link may be made: keep NODE-DIR on the drive of the board's drop files, or let the board's account make symbolic links>>"%LOG%"
+for %%D in ("%DROP%") do for %%N in ("%NODE%") do echo kelvo-node.cmd: %%~D cannot be linked into %%~N: no hard link reaches another drive, and no symbolic link may be made: keep NODE-DIR on the drive of the board's drop files, or let the board's account make symbolic links>>"%LOG%"
 exit /b 0

@@ -165,4 +165,30 @@ TEST_F(WinePackage, DropFilesOnAnotherDrive) {
   EXPECT_EQ(e2e::ReadNodeDirectory(drop)["DOOR.SYS"], doorSys) << "the board's file as it was";
 }
 
+// A node directory whose path holds what cmd reads as its own (an ampersand,
+// parentheses, as under Program Files (x86)): the wrapper's message about a
+// missing drop file names the paths whole in its log, and nothing of it
+// reaches the board's console.
+TEST_F(WinePackage, MessagesNamePathsWithCmdsOwnCharactersWhole) {
+  std::string config = e2e::ReadNodeDirectory(package + "/example")["ZAKELVO.CFG"];
+  drop = e2e::MakeNodeDirectory({});
+  node = e2e::MakeNodeDirectory({});
+  std::string nodeDir = node + "/Sys & Ops (x86)";
+  ASSERT_EQ(mkdir(nodeDir.c_str(), 0755), 0) << nodeDir;
+  std::ofstream(nodeDir + "/ZAKELVO.CFG", std::ios::binary) << config;
+  std::string missing = e2e::WindowsPath(node) + "\\Sys & Ops (x86)\\DOOR.SYS";
+  std::string entry = "cmd /c " + e2e::WindowsPath(package + "/kelvo-node.cmd") + " \"" +
+                      e2e::WindowsPath(nodeDir) + "\" \"" + missing + "\" door32";
+  e2e::WineCall call;
+  ASSERT_TRUE(call.Start(drop, {}, e2e::passHandle, entry));
+  EXPECT_FALSE(call.WaitForPrompt());
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.boardErrors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor) << "the caller sent back at once";
+  EXPECT_EQ(e2e::ReadNodeDirectory(nodeDir)["kelvo-node.log"],
+            "kelvo-node.cmd: no " + missing + "\r\n");
+  EXPECT_EQ(call.console, "");
+  EXPECT_EQ(call.errors, "");
+}
+
 }  // namespace
