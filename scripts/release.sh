@@ -98,7 +98,7 @@ release_win64() {
   fi
   for exe in "$dir/kelvo.exe" "$dir/kelvo-sfdoors.exe"; do
     dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p')"
-    if grep -Eviq '^(kernel32|msvcrt|ws2_32|advapi32|user32)\.dll$' <<<"$dlls"; then
+    if grep -Eviq '^(kernel32|ntdll|msvcrt|ws2_32|advapi32|user32)\.dll$' <<<"$dlls"; then
       echo "$exe: needs $(tr '\n' ' ' <<<"$dlls")" >&2
       failed+=("win64 (package)")
       return

@@ -11,10 +11,11 @@ rem              is hard-linked in.
 rem DROP         the DOOR.SYS that the board wrote for this caller, or the
 rem              directory it wrote it in.
 rem LINE         where the caller is, as KELVO_COM1 takes it: door32 (the
-rem              socket the DOOR32.SYS beside DROP names, read where the
-rem              board wrote it), telnet:door32, utf8:door32 or
-rem              utf8:telnet:door32. It is wired to all four COM ports, so
-rem              the one DOOR.SYS names is it.
+rem              socket or COM port the DOOR32.SYS beside DROP names, read
+rem              where the board wrote it), telnet:door32, utf8:door32 or
+rem              utf8:telnet:door32; COM5 for a port the board leaves
+rem              closed. It is wired to all four COM ports, so the one
+rem              DOOR.SYS names is it.
 rem HANGUP-FILE  what the SysOp's F9 creates to have the board hang up.
 rem
 rem DOOR.SYS is hard-linked into NODE-DIR for the call, or, on another drive,

@@ -57,9 +57,9 @@ uint32_t FoldedHash(const char* name) {
   return hash;
 }
 
-bool SameDirectory(const DirectoryStamp& now, const Listing& kept) {
-  return kept.stamp.known && now.device == kept.stamp.device && now.inode == kept.stamp.inode &&
-         now.seconds == kept.stamp.seconds && now.nanoseconds == kept.stamp.nanoseconds;
+bool SameDirectory(const DirectoryStamp& now, const DirectoryStamp& kept) {
+  return kept.known && now.device == kept.device && now.inode == kept.inode &&
+         now.seconds == kept.seconds && now.nanoseconds == kept.nanoseconds;
 }
 
 // A file system may keep a directory's time to two seconds (FAT; ext3 and
@@ -105,13 +105,15 @@ bool ReadListing(const std::string& dir, Listing& kept) {
   return true;
 }
 
+bool ListingKeptFor(const std::string& dir, const DirectoryStamp& now) {
+  return listing != nullptr && listing->dir == dir && SameDirectory(now, listing->stamp);
+}
+
 // The listing of dir: the one kept when the directory is the same and
-// unchanged since, else a new pass over it; nullptr when dir cannot be read.
-Listing* ListingOf(const std::string& dir) {
-  if (listing != nullptr && listing->dir == dir) {
-    DirectoryStamp now;
-    if (StampOfDirectory(dir, now) && SameDirectory(now, *listing)) return listing;
-  }
+// unchanged since (now: its stamp, when known), else a new pass over it;
+// nullptr when dir cannot be read.
+Listing* ListingOf(const std::string& dir, const DirectoryStamp& now) {
+  if (now.known && ListingKeptFor(dir, now)) return listing;
   if (listing == nullptr) listing = new Listing;
   return ReadListing(dir, *listing) ? listing : nullptr;
 }
@@ -129,6 +131,123 @@ EntryKind Resolve(Listing& kept, uint32_t start) {
   }
   return static_cast<EntryKind>(kind);
 }
+
+// ---------------------------------------------------------------- spellings
+// A directory large beside the spellings of a name is looked in spelling by
+// spelling instead: a name of n letters has 2^n, and a look at one that is
+// not there costs about what reading two entries does (ext4 keeps an entry
+// in some 35 bytes of the directory's size, tmpfs counts 20). A shared
+// folder of 10,000 files takes 1,152 looks for door.sys and zakelvo.cfg in
+// place of a pass over all of it.
+constexpr uint64_t directoryBytesPerSpelling = 64;
+constexpr size_t spellingLettersMax = 12;
+
+LookupWay lookupWay = lookupBySize;
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::vector<size_t> LetterPlaces(const std::string& name) {
+  std::vector<size_t> places;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsLetter(name[i])) places.push_back(i);
+  }
+  return places;
+}
+
+bool SpellingsCheaper(const std::string& component, const DirectoryStamp& stamp) {
+  if (lookupWay != lookupBySize) return lookupWay == lookupBySpellings;
+  size_t letters = LetterPlaces(component).size();
+  if (letters > spellingLettersMax) return false;
+  return (uint64_t{1} << letters) * directoryBytesPerSpelling < stamp.size;
+}
+
+// The spellings in byte order: the bits of mask from the highest say which
+// letters, from the first, are in lower case, and upper case comes first.
+std::string Spelling(const std::string& name, const std::vector<size_t>& places, uint32_t mask) {
+  std::string spelled = name;
+  for (size_t i = 0; i < places.size(); ++i) {
+    char lower = FoldCase(name[places[i]]);
+    bool lowerHere = ((mask >> (places.size() - 1 - i)) & 1u) != 0;
+    spelled[places[i]] = lowerHere ? lower : static_cast<char>(lower - 'a' + 'A');
+  }
+  return spelled;
+}
+
+// The same answer a pass gives, found spelling by spelling: the first of the
+// wanted kind in byte order, else the first there of any kind. False when a
+// look fails for a reason other than the name being absent (a directory
+// that may be read but not searched): a pass decides then.
+bool MatchBySpelling(const std::string& dir, const std::string& component, EntryKind wantedKind,
+                     std::string& match, bool& found) {
+  std::vector<size_t> places = LetterPlaces(component);
+  std::string other;
+  for (uint32_t mask = 0; mask < (uint32_t{1} << places.size()); ++mask) {
+    std::string spelled = Spelling(component, places, mask);
+    EntryKind kind = kindOther;
+    EntryLook look = LookAtEntry(Join(dir, spelled), kind);
+    if (look == EntryLook::failed) return false;
+    if (look == EntryLook::absent) continue;
+    if (kind == wantedKind) {
+      match = spelled;
+      found = true;
+      return true;
+    }
+    if (other.empty()) other = spelled;
+  }
+  found = !other.empty();
+  match = found ? other : component;
+  return true;
+}
+
+// The answers found spelling by spelling, kept as a listing is: for the
+// directory unchanged since, and not for one changed in the last two seconds.
+struct SpelledMatch {
+  std::string dir, component;
+  EntryKind wantedKind;
+  DirectoryStamp stamp;
+  std::string match;
+  bool found;
+};
+std::vector<SpelledMatch>* spelledMatches = nullptr;
+
+const SpelledMatch* KeptSpelledMatch(const std::string& dir, const std::string& component,
+                                     EntryKind wantedKind, const DirectoryStamp& now) {
+  if (spelledMatches == nullptr) return nullptr;
+  for (const SpelledMatch& kept : *spelledMatches) {
+    if (kept.dir == dir && kept.component == component && kept.wantedKind == wantedKind &&
+        SameDirectory(now, kept.stamp)) {
+      return &kept;
+    }
+  }
+  return nullptr;
+}
+
+void KeepSpelledMatch(SpelledMatch match) {
+  if (!match.stamp.known || NowSeconds() - match.stamp.seconds <= timeGrainSeconds) return;
+  if (spelledMatches == nullptr) spelledMatches = new std::vector<SpelledMatch>;
+  spelledMatches->push_back(std::move(match));
+}
+
+// A directory with no listing kept for it, and large beside the name's
+// spellings: the answer spelling by spelling. False when a listing is to
+// decide; now is then the directory's stamp, if it could be taken.
+bool MatchWithoutAPass(const std::string& dir, const std::string& component, EntryKind wantedKind,
+                       std::string& match, bool& found, DirectoryStamp& now) {
+  if (!StampOfDirectory(dir, now)) return false;
+  if (ListingKeptFor(dir, now) || !SpellingsCheaper(component, now)) return false;
+  if (const SpelledMatch* kept = KeptSpelledMatch(dir, component, wantedKind, now)) {
+    match = kept->match;
+    found = kept->found;
+    return true;
+  }
+  if (!MatchBySpelling(dir, component, wantedKind, match, found)) return false;
+  KeepSpelledMatch({dir, component, wantedKind, now, match, found});
+  return true;
+}
+
+// ---------------------------------------------------------------- matching
 
 // Keeps name in found when it comes before what found holds in byte order.
 void KeepFirst(std::string& found, const char* name) {
@@ -150,9 +269,12 @@ std::string MatchComponent(const std::string& dir, const std::string& component,
   std::string asWritten = Join(dir, component);
   if (asWritten != missing && IsWantedKind(asWritten, lastComponent)) return component;
   found = false;
-  Listing* kept = ListingOf(dir);
-  if (kept == nullptr) return component;
   EntryKind wantedKind = lastComponent ? kindFile : kindDirectory;
+  std::string match;
+  DirectoryStamp now;
+  if (MatchWithoutAPass(dir, component, wantedKind, match, found, now)) return match;
+  Listing* kept = ListingOf(dir, now);
+  if (kept == nullptr) return component;
   uint32_t hash = FoldedHash(component.c_str());
   std::string wanted, other;
   for (size_t i = 0; i < kept->hashes.size(); ++i) {
@@ -196,4 +318,9 @@ std::string HostFileIn(const std::string& dir, const std::string& name, bool& fo
 
 int HostDirectoryPasses() {
   return directoryPasses;
+}
+
+void HostSetLookupWay(LookupWay way) {
+  lookupWay = way;
+  if (spelledMatches != nullptr) spelledMatches->clear();
 }

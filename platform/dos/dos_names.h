@@ -26,3 +26,10 @@ std::string HostFileIn(const std::string& dir, const std::string& name, bool& fo
 // process. A pass serves every later name looked up in the same directory
 // while it is unchanged; the tests and benchmarks count them.
 int HostDirectoryPasses();
+
+// How a name that is not there as written is looked for: by the directory's
+// size (a pass over a directory small beside the name's spellings, the
+// spellings one by one in a large one), or always the one way or the other.
+// Both give the same answer; the tests take each way on the same folders.
+enum LookupWay { lookupBySize, lookupByPass, lookupBySpellings };
+void HostSetLookupWay(LookupWay way);

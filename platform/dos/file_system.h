@@ -33,6 +33,7 @@ struct DirectoryStamp {
   bool known = false;  // false: no listing is kept by this stamp
   uint64_t device = 0, inode = 0;
   int64_t seconds = 0, nanoseconds = 0;
+  uint64_t size = 0;  // in bytes, where the system tells (0 where it does not)
 };
 bool StampOfDirectory(const std::string& dir, DirectoryStamp& stamp);
 
@@ -42,6 +43,13 @@ bool StampOfDirectory(const std::string& dir, DirectoryStamp& stamp);
 bool ReadDirectory(const std::string& dir, DirectoryStamp& stamp,
                    void (*begin)(size_t size, void* context),
                    void (*take)(const char* name, EntryKind kind, void* context), void* context);
+
+// One entry as a pass over its directory would tell it: its kind, a link's
+// as what it names and a link that names nothing as some other kind.
+// Absent when the name is not there; failed when the look fails for another
+// reason (a directory that may be read but not searched).
+enum class EntryLook { absent, there, failed };
+EntryLook LookAtEntry(const std::string& path, EntryKind& kind);
 
 // The wall clock's seconds, coarse: to tell a directory changed just now.
 int64_t NowSeconds();

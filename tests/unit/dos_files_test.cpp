@@ -149,15 +149,30 @@ TEST(DosFiles, OpenFindsNamesAndRefusesWhatDosRefuses) {
   EXPECT_EQ(scripted::ReadFile("LOCKED.LOG"), "kept");
 }
 
+// Each way of looking for a name not there as written, for the length of a
+// test: the way by the directory's size is the run's own.
+class LookupWayFor {
+ public:
+  explicit LookupWayFor(LookupWay way) { HostSetLookupWay(way); }
+  ~LookupWayFor() { HostSetLookupWay(lookupBySize); }
+  LookupWayFor(const LookupWayFor&) = delete;
+  LookupWayFor& operator=(const LookupWayFor&) = delete;
+};
+
+const char* NameOf(LookupWay way) {
+  return way == lookupByPass ? "by a pass" : "spelling by spelling";
+}
+
 // Which of the names that differ only in case a DOS name opens: only a
 // regular file (or a link to one) counts, the name as written first, then the
 // first in byte order, whatever order the directory lists them in. Each node
-// is made in both orders of creation.
+// is made in both orders of creation, and looked in both ways, a pass over
+// the directory and each spelling of the name.
 TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
   if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
   struct Entry {
     const char* name;
-    const char* content;  // nullptr: a directory
+    const char* content;  // nullptr: a directory; "": a named pipe; "->": a link to nothing
   };
   struct Case {
     const char* what;
@@ -170,23 +185,36 @@ TEST(DosFiles, CaseVariantsThatAreNoFilesHideNothing) {
       {"two files", {{"door.sys", "lowr"}, {"Door.Sys", "mixd"}}, "mixd"},
       {"the name as written", {{"door.sys", "lowr"}, {"DOOR.SYS", "exct"}}, "exct"},
       {"a directory alone", {{"Door.Sys", nullptr}}, "error 5"},
+      {"a link to nothing beside the file", {{"DOOR.Sys", "->"}, {"door.SYS", "file"}}, "file"},
+      {"a link to nothing alone", {{"dOOR.SYS", "->"}}, "error 2"},
+      {"the last spelling", {{"door.sys", "lowr"}}, "lowr"},
+      {"the first letter decides", {{"dOOR.SYS", "late"}, {"DOOR.sys", "firs"}}, "firs"},
+      {"none", {{"DOOR.SY", "shrt"}, {"DOOR.SYS.OLD", "long"}}, "error 2"},
   };
-  for (const Case& c : cases) {
-    for (bool reversed : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (reversed ? ", made the other way round" : ""));
-      scripted::Reset();
-      std::vector<Entry> entries = c.entries;
-      if (reversed) std::reverse(entries.begin(), entries.end());
-      for (const Entry& entry : entries) {
-        if (entry.content == nullptr) {
-          fs::create_directory(entry.name);
-        } else if (*entry.content == '\0') {
-          if (std::string why = MakeNamedPipe(entry.name); !why.empty()) GTEST_SKIP() << why;
-        } else {
-          scripted::WriteFile(entry.name, entry.content);
+  for (LookupWay way : {lookupByPass, lookupBySpellings}) {
+    LookupWayFor lookup(way);
+    for (const Case& c : cases) {
+      for (bool reversed : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (reversed ? ", made the other way round" : "") + ", " +
+                     NameOf(way));
+        scripted::Reset();
+        std::vector<Entry> entries = c.entries;
+        if (reversed) std::reverse(entries.begin(), entries.end());
+        for (const Entry& entry : entries) {
+          if (entry.content == nullptr) {
+            fs::create_directory(entry.name);
+          } else if (*entry.content == '\0') {
+            if (std::string why = MakeNamedPipe(entry.name); !why.empty()) GTEST_SKIP() << why;
+          } else if (std::string(entry.content) == "->") {
+            if (std::string why = MakeSymbolicLink("nowhere", entry.name); !why.empty()) {
+              GTEST_SKIP() << why;
+            }
+          } else {
+            scripted::WriteFile(entry.name, entry.content);
+          }
         }
+        EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), c.opened);
       }
-      EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), c.opened);
     }
   }
   // A directory on the way counts only as a directory.
@@ -216,35 +244,65 @@ TEST(DosErrors, AFileAndALineTakeOneTableEachItsWay) {
 }
 
 // A folder that a board shares between nodes holds thousands of files: one
-// pass over it serves every name the door looks up there, the first variant
-// in byte order still wins, and a change to the folder (another node's file)
-// is seen at the next lookup. The folder's time is set back an hour, as an
-// unchanged folder's is.
+// pass over it serves every name the door looks up there (or none, when each
+// name is looked for spelling by spelling), the first variant in byte order
+// still wins, and a change to the folder (another node's file) is seen at
+// the next lookup. The folder's time is set back an hour, as an unchanged
+// folder's is.
 TEST(DosFiles, OnePassOverASharedFolderServesEveryName) {
+  for (LookupWay way : {lookupByPass, lookupBySpellings}) {
+    SCOPED_TRACE(NameOf(way));
+    LookupWayFor lookup(way);
+    int passesEach = way == lookupByPass ? 1 : 0;
+    scripted::Reset();
+    if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
+    for (int i = 0; i < 2000; ++i) {
+      char name[16];
+      snprintf(name, sizeof name, "NODE%04d.TXT", i);
+      scripted::WriteFile(name, "");
+    }
+    scripted::WriteFile("door.sys", "lowr");
+    scripted::WriteFile("zakelvo.cfg", "conf");
+    scripted::WriteFile("Sfdoors.dat", "late");
+    scripted::WriteFile("SFDoors.Dat", "firs");
+    fs::create_directory("SFDOORS.DAT");  // the name as written, but no file
+    ASSERT_TRUE(SetModifiedAnHourAgo("."));
+    int passes = HostDirectoryPasses();
+    EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "lowr");
+    EXPECT_EQ(Opened("ZAKELVO.CFG", dosReadOnly), "conf");
+    EXPECT_EQ(Opened("SFDOORS.DAT", dosReadOnly), "firs");
+    EXPECT_EQ(Opened("node1999.txt", dosReadOnly), "");
+    EXPECT_EQ(Opened("MISSING.DAT", dosReadOnly), "error 2");
+    EXPECT_EQ(HostDirectoryPasses(), passes + passesEach);
+
+    scripted::WriteFile("Door.Sys", "mixd");
+    EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "mixd");
+    EXPECT_EQ(HostDirectoryPasses(), passes + 2 * passesEach);
+  }
+}
+
+// By the directory's size: a node's own small directory is read in one pass,
+// a folder of 10,000 files is not read at all for a name of seven letters
+// (128 spellings).
+TEST(DosFiles, ALargeFolderIsLookedInSpellingBySpelling) {
   scripted::Reset();
   if (std::string why = CaseSensitiveHere(); !why.empty()) GTEST_SKIP() << why;
-  for (int i = 0; i < 2000; ++i) {
+  scripted::WriteFile("door.sys", "lowr");
+  int passes = HostDirectoryPasses();
+  EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "lowr");
+  EXPECT_EQ(HostDirectoryPasses(), passes + 1);
+
+  scripted::Reset();
+  for (int i = 0; i < 10000; ++i) {
     char name[16];
-    snprintf(name, sizeof name, "NODE%04d.TXT", i);
+    snprintf(name, sizeof name, "N%05d.TXT", i);
     scripted::WriteFile(name, "");
   }
   scripted::WriteFile("door.sys", "lowr");
-  scripted::WriteFile("zakelvo.cfg", "conf");
-  scripted::WriteFile("Sfdoors.dat", "late");
-  scripted::WriteFile("SFDoors.Dat", "firs");
-  fs::create_directory("SFDOORS.DAT");  // the name as written, but no file
-  ASSERT_TRUE(SetModifiedAnHourAgo("."));
-  int passes = HostDirectoryPasses();
+  passes = HostDirectoryPasses();
   EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "lowr");
-  EXPECT_EQ(Opened("ZAKELVO.CFG", dosReadOnly), "conf");
-  EXPECT_EQ(Opened("SFDOORS.DAT", dosReadOnly), "firs");
-  EXPECT_EQ(Opened("node1999.txt", dosReadOnly), "");
-  EXPECT_EQ(Opened("MISSING.DAT", dosReadOnly), "error 2");
-  EXPECT_EQ(HostDirectoryPasses(), passes + 1);
-
-  scripted::WriteFile("Door.Sys", "mixd");
-  EXPECT_EQ(Opened("DOOR.SYS", dosReadOnly), "mixd");
-  EXPECT_EQ(HostDirectoryPasses(), passes + 2);
+  EXPECT_EQ(Opened("n09999.txt", dosReadOnly), "");
+  EXPECT_EQ(HostDirectoryPasses(), passes);
 }
 
 }  // namespace

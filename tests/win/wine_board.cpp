@@ -100,6 +100,8 @@ StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::str
   return started;
 }
 
+constexpr const char* comHandOverMode[] = {"com", "withhold-com", "file-as-com", "com-by-name"};
+
 }  // namespace
 
 std::string WindowsPath(const std::string& path) {
@@ -139,6 +141,25 @@ WineRun RunUnderWine(const std::string& program, const std::vector<std::string>&
   return WaitUnderWine(started, limit);
 }
 
+std::string LinuxDoorBytes(const std::string& count, const std::string& setting,
+                           const std::string& keys) {
+  std::string node = MakeRemoteNode(count);
+  SocketPair pair = OpenSocketPair();
+  std::ofstream(node + "/door32.sys", std::ios::binary)
+      << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
+  RemoteSession session;
+  std::string bytes;
+  if (session.Start(node, {{"KELVO_COM1", setting}})) {
+    session.WatchCaller(pair.callerEnd);
+    if (session.WaitForPrompt()) session.CallerSends(keys);
+    session.WaitForEnd();
+    bytes = session.caller;
+  }
+  close(pair.doorEnd);
+  RemoveNodeDirectory(node);
+  return bytes;
+}
+
 WineCall::~WineCall() {
   if (callerFd >= 0) close(callerFd);
   if (board.pid > 0) e2e::WaitForEnd(board, std::chrono::steady_clock::now());
@@ -146,8 +167,9 @@ WineCall::~WineCall() {
 }
 
 bool WineCall::Start(const std::string& node, const Environment& environment, HandOver handOver,
-                     const std::string& door) {
+                     const std::string& door, int comPort) {
   run = MakeNodeDirectory({});
+  onComPort = handOver >= passComPort;
   std::vector<std::string> arguments = {
       KELVO_WIN_BOARD,
       door.empty() ? "\"" + WindowsPath(KELVO_WIN_KELVO) + "\"" : door,
@@ -157,7 +179,19 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
       handOver == passHandle       ? "pass"
       : handOver == withholdHandle ? "withhold"
       : handOver == stdioPipes     ? "stdio"
-                                   : "stall"};
+      : handOver == stdioUnread    ? "stall"
+                                   : comHandOverMode[handOver - passComPort]};
+  if (onComPort) {
+    if (!ptyPort.Open(comPort)) return false;
+    arguments.push_back(ptyPort.name);
+    callerFd = ptyPort.TakeMaster();
+    int output =
+        open((run + "/board-output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    board = StartWine(arguments, run, BoardEnvironment(environment, run), output,
+                      run + "/board-errors");
+    close(output);
+    return true;
+  }
   int port[2];
   if (pipe2(port, O_CLOEXEC) != 0) return false;
   board =
@@ -211,7 +245,8 @@ bool WineCall::CallerQuietFor(std::chrono::milliseconds span) {
 }
 
 void WineCall::CallerSends(std::string_view bytes) {
-  ASSERT_EQ(send(callerFd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+  ASSERT_EQ(onComPort ? write(callerFd, bytes.data(), bytes.size())
+                      : send(callerFd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(bytes.size()));
 }
 
@@ -246,9 +281,26 @@ long WineCall::DoorCpuTicks() const {
   return -1;
 }
 
+// A pty's master sees no end while the test holds the slave: it is read
+// until the board has ended, and what is left after.
+void WineCall::PumpUntilBoardEnds(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready[2] = {{callerFd, POLLIN, 0}, {board.pidFd, POLLIN, 0}};
+    if (left.count() <= 0 || poll(ready, 2, static_cast<int>(left.count())) <= 0) return;
+    if (ready[1].revents != 0) break;
+    if (!PumpOnce(deadline)) return;
+  }
+  for (struct pollfd readable = {callerFd, POLLIN, 0}; poll(&readable, 1, 0) > 0;) {
+    if (!PumpOnce(deadline)) return;
+  }
+}
+
 ProcessEnd WineCall::WaitForEnd(std::chrono::seconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline && PumpOnce(deadline)) {
+  if (onComPort && callerFd >= 0) PumpUntilBoardEnds(deadline);
+  while (!onComPort && std::chrono::steady_clock::now() < deadline && PumpOnce(deadline)) {
   }
   ProcessEnd end = e2e::WaitForEnd(board, deadline);
   board.pid = -1;

@@ -13,14 +13,27 @@
 
 #include "tests/e2e/kelvo_process.h"
 #include "tests/e2e/remote_caller.h"
+#include "tests/win/pty_com_port.h"
 
 namespace e2e {
 
 // How the board hands the caller over: the socket inherited, the socket
 // named but not inherited, relayed through the door's standard input and
 // output (two pipes), or so relayed by a board that has stopped reading (the
-// output pipe full from the start).
-enum HandOver : uint8_t { passHandle, withholdHandle, stdioPipes, stdioUnread };
+// output pipe full from the start); or the caller is on a COM port, a pty
+// the test holds (PtyComPort): the board's handle passed in DOOR32.SYS kind
+// 1, named but not inherited, a file passed as kind 1 in its place, or the
+// port left for the door to open by its name.
+enum HandOver : uint8_t {
+  passHandle,
+  withholdHandle,
+  stdioPipes,
+  stdioUnread,
+  passComPort,
+  withholdComPort,
+  fileAsComPort,
+  comPortByName,
+};
 
 class WineCall {
  public:
@@ -31,9 +44,10 @@ class WineCall {
 
   // Starts the board for a door in node with environment on top of the
   // test's own (less its KELVO_ settings), and connects as the caller. door
-  // is the door entry's command line; empty, kelvo.exe of the build.
+  // is the door entry's command line; empty, kelvo.exe of the build. A
+  // caller on a COM port is on comPort (COMn, a pty).
   bool Start(const std::string& node, const Environment& environment,
-             HandOver handOver = passHandle, const std::string& door = "");
+             HandOver handOver = passHandle, const std::string& door = "", int comPort = 5);
 
   // Reads and renders until the caller's screen shows text (or the
   // milestone screen's prompt), the line ends or the limit passes.
@@ -63,10 +77,13 @@ class WineCall {
   // Reads what the caller's end has, waiting at most until deadline; false
   // at the end of the line.
   bool PumpOnce(std::chrono::steady_clock::time_point deadline);
+  void PumpUntilBoardEnds(std::chrono::steady_clock::time_point deadline);
 
   std::string run;  // the board's files
   int callerFd = -1;
+  bool onComPort = false;  // callerFd is a pty's master
   bool lineEnded = false;
+  PtyComPort ptyPort;
   StartedKelvo board;
 };
 
@@ -92,6 +109,12 @@ WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit = default
 
 // path as wine names it: on its Z: drive, the root of the file system.
 std::string WindowsPath(const std::string& path);
+
+// What the Linux door of this build sends for a node of count calls over a
+// socket in DOOR32.SYS, with setting for the line and the caller's keys at
+// the prompt: the bytes the Windows door must send on any line.
+std::string LinuxDoorBytes(const std::string& count, const std::string& setting = "door32",
+                           const std::string& keys = "x");
 
 // The board's answer to the caller after the door ended.
 inline const std::string boardAfterDoor = "board\r\n";

@@ -29,27 +29,6 @@ class WineBoard : public e2e::NodeTest {
   void SetUp() override { node = e2e::MakeRemoteNode(e2e::minorCount); }
 };
 
-// What the Linux door sends for the same node over a socket in DOOR32.SYS,
-// with setting for the line and the caller's keys at the prompt.
-std::string LinuxDoorBytes(const std::string& count, const std::string& setting = "door32",
-                           const std::string& keys = "x") {
-  std::string node = e2e::MakeRemoteNode(count);
-  e2e::SocketPair pair = e2e::OpenSocketPair();
-  std::ofstream(node + "/door32.sys", std::ios::binary)
-      << "2\r\n" + std::to_string(pair.doorEnd) + "\r\n38400\r\n";
-  e2e::RemoteSession session;
-  std::string bytes;
-  if (session.Start(node, {{"KELVO_COM1", setting}})) {
-    session.WatchCaller(pair.callerEnd);
-    if (session.WaitForPrompt()) session.CallerSends(keys);
-    session.WaitForEnd();
-    bytes = session.caller;
-  }
-  close(pair.doorEnd);
-  e2e::RemoveNodeDirectory(node);
-  return bytes;
-}
-
 // The socket arrives, the screen is drawn as on Linux, byte for byte, a key
 // ends the door with 0, and the board still has its caller afterwards.
 TEST_F(WineBoard, MilestoneScreenThenAKey) {
@@ -63,7 +42,7 @@ TEST_F(WineBoard, MilestoneScreenThenAKey) {
   EXPECT_TRUE(call.caller.ends_with(closing + e2e::boardAfterDoor))
       << testing::PrintToString(call.caller);
   EXPECT_EQ(call.errors, "");
-  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
   // The SysOp's console got the screen too.
   EXPECT_NE(call.console.find("Any key to continue."), std::string::npos);
 }
@@ -80,17 +59,21 @@ TEST_F(WineBoard, CallerHangsUp) {
   EXPECT_TRUE(call.console.ends_with(carrierDropped)) << testing::PrintToString(call.console);
 }
 
-// No milestone: the door ends at once, sending nothing and showing nothing.
+// No milestone: the door ends at once, sending nothing and showing nothing,
+// whether the board passed its socket or its COM port (COM7, a pty).
 TEST_F(WineBoard, CallWithoutAMilestone) {
   e2e::RemoveNodeDirectory(node);
   node = e2e::MakeRemoteNode("7");
-  WineCall call;
-  ASSERT_TRUE(call.Start(node, door32));
-  e2e::ProcessEnd end = call.WaitForEnd();
-  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
-  EXPECT_EQ(call.caller, e2e::boardAfterDoor);
-  EXPECT_EQ(call.console, "");
-  EXPECT_EQ(call.errors, "");
+  for (e2e::HandOver handOver : {e2e::passHandle, e2e::passComPort}) {
+    SCOPED_TRACE(handOver == e2e::passHandle ? "a socket" : "a COM port");
+    WineCall call;
+    ASSERT_TRUE(call.Start(node, door32, handOver, "", 7));
+    e2e::ProcessEnd end = call.WaitForEnd();
+    EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+    EXPECT_EQ(call.caller, e2e::boardAfterDoor);
+    EXPECT_EQ(call.console, "");
+    EXPECT_EQ(call.errors, "");
+  }
 }
 
 // A board that names its socket on line 2 but does not let the door inherit
@@ -140,8 +123,8 @@ TEST_F(WineBoard, TelnetLineNegotiatesAsOnLinux) {
   EXPECT_EQ(call.WaitForEnd().exitCode, 0) << call.errors << call.boardErrors;
   EXPECT_TRUE(call.caller.ends_with("\xFF\xFC\x01\xFF\xFC\x03" + e2e::boardAfterDoor))
       << testing::PrintToString(call.caller.substr(call.caller.size() - 20));
-  EXPECT_EQ(call.caller,
-            LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount, "telnet:door32", agree + "x") +
+                             e2e::boardAfterDoor);
 }
 
 // stdio, the caller on the door's standard input and output as a board's
@@ -164,7 +147,7 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   e2e::ProcessEnd end = call.WaitForEnd();
   EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
   EXPECT_EQ(call.errors, "");
-  EXPECT_EQ(call.caller, LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
 
   WineCall leaving;
   ASSERT_TRUE(leaving.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
@@ -176,6 +159,20 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   std::ifstream console(node + "/console.txt", std::ios::binary);
   std::string shown((std::istreambuf_iterator<char>(console)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(shown.ends_with(carrierDropped)) << testing::PrintToString(shown);
+}
+
+// DOOR32.SYS kind 0 (local), as the board's standard-I/O entry writes it,
+// is the caller on standard input and output, as on Linux: the same bytes,
+// and none of the SysOp's console among them.
+TEST_F(WineBoard, Door32KindZeroIsStandardIO) {
+  WineCall call;
+  ASSERT_TRUE(call.Start(node, door32, e2e::stdioPipes));
+  ASSERT_TRUE(call.WaitForPrompt()) << call.screen.ScreenText();
+  call.CallerSends("x");
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.errors, "");
+  EXPECT_EQ(call.caller, e2e::LinuxDoorBytes(e2e::minorCount) + e2e::boardAfterDoor);
 }
 
 // A board that has stopped reading the door's standard output (its pipe
@@ -233,7 +230,7 @@ TEST_F(WineBoard, TcpToTheBoardsListener) {
   e2e::WineRun end = e2e::WaitUnderWine(door);
   EXPECT_EQ(end.end.exitCode, 0) << end.errors;
   e2e::ExpectMilestoneScreen(screen, e2e::minorCount);
-  EXPECT_EQ(bytes, LinuxDoorBytes(e2e::minorCount));
+  EXPECT_EQ(bytes, e2e::LinuxDoorBytes(e2e::minorCount));
   close(caller);
 
   close(listener);  // nobody there now

@@ -1,7 +1,8 @@
 // kelvo.exe --check under wine: the node read as the door reads it, through
 // the Windows machine's own answers for the line, the console and the
 // keyboard; a DOOR32.SYS handle that is no socket of the door's is the
-// problem it names, and a clean node says so.
+// problem it names, and a clean node says so. A COM port by name is opened
+// and closed again, and one the machine lacks is the problem.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,20 @@ TEST_F(WineCheck, SaysWhatACallWouldDo) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("console: standard output"), std::string::npos) << run.output;
+
+  e2e::PtyComPort port;
+  ASSERT_TRUE(port.Open(10));
+  check = e2e::StartUnderWine(KELVO_WIN_KELVO, {"--check"}, node, {{"KELVO_COM1", "COM10"}});
+  run = e2e::WaitUnderWine(check);
+  EXPECT_NE(run.output.find("COM1: KELVO_COM1=COM10: the device COM10"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("line: COM1 opens (opened and closed at once, nothing sent)"),
+            std::string::npos)
+      << run.output;
+  check = e2e::StartUnderWine(KELVO_WIN_KELVO, {"--check"}, node, {{"KELVO_COM1", "COM199"}});
+  run = e2e::WaitUnderWine(check);
+  EXPECT_NE(run.output.find("problem: KELVO_COM1=COM199: no such COM port"), std::string::npos)
+      << run.output;
 
   e2e::RemoveNodeDirectory(node);
   files.erase("DOOR32.SYS");

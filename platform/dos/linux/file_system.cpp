@@ -56,6 +56,7 @@ void Stamp(const struct stat& st, DirectoryStamp& stamp) {
   stamp.inode = st.st_ino;
   stamp.seconds = st.st_mtim.tv_sec;
   stamp.nanoseconds = st.st_mtim.tv_nsec;
+  stamp.size = static_cast<uint64_t>(st.st_size);
 }
 
 }  // namespace
@@ -91,6 +92,17 @@ bool ReadDirectory(const std::string& dir, DirectoryStamp& stamp,
   }
   close(fd);
   return true;
+}
+
+EntryLook LookAtEntry(const std::string& path, EntryKind& kind) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? EntryLook::absent : EntryLook::failed;
+  if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
+    kind = kindOther;
+    return EntryLook::there;
+  }
+  kind = S_ISREG(st.st_mode) ? kindFile : S_ISDIR(st.st_mode) ? kindDirectory : kindOther;
+  return EntryLook::there;
 }
 
 int64_t NowSeconds() {

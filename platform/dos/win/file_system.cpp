@@ -68,6 +68,24 @@ bool ReadDirectory(const std::string& dir, DirectoryStamp& stamp,
   return true;
 }
 
+EntryLook LookAtEntry(const std::string& path, EntryKind& kind) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? EntryLook::absent
+                                                                          : EntryLook::failed;
+  }
+  kind = KindOf(data.dwFileAttributes);
+  struct stat st;
+  if (kind == kindUnknown) {
+    kind = stat(path.c_str(), &st) != 0 ? kindOther
+           : S_ISREG(st.st_mode)        ? kindFile
+           : S_ISDIR(st.st_mode)        ? kindDirectory
+                                        : kindOther;
+  }
+  return EntryLook::there;
+}
+
 int64_t NowSeconds() {
   return static_cast<int64_t>(time(nullptr));
 }

@@ -10,6 +10,7 @@
 #include "platform/host/settings/plain/machine_settings.h"
 #include "platform/host/settings/plain/quoted_text.h"
 #include "platform/platform.h"
+#include "platform/win/line/win_com_port.h"
 
 namespace {
 
@@ -51,18 +52,31 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& fail
 }
 
 // The handle as this process sees it: a socket when Winsock can describe it
-// for a duplicate, else open when it is any handle of this process.
+// for a duplicate, else open when the board passed it.
 Door32Handle LookAt(int number) {
   Door32Handle handle;
   if (number < 0) return handle;
   WSAPROTOCOL_INFOW info;
   handle.socket =
       WSADuplicateSocketW(static_cast<SOCKET>(number), GetCurrentProcessId(), &info) == 0;
-  DWORD flags = 0;
-  handle.open =
-      handle.socket ||
-      GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<intptr_t>(number)), &flags);
+  handle.open = handle.socket || WinHandlePassed(number);
   return handle;
+}
+
+// Kind 1 names the board's COM port; a socket there is taken as Linux takes
+// any descriptor. False, with the reason set, for anything else.
+bool TakeComPort(WinDoor32& line, const Door32Sys& file, int number) {
+  HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(number));
+  std::string notAPort = WinComNotAPort(handle);
+  if (notAPort.empty()) {
+    line.comPort = handle;
+    line.named = true;
+    return true;
+  }
+  line.reason = SafeExcerpt(line.file) + " line 2: " + SafeExcerpt(file.handleText) + " is " +
+                notAPort + ", not a COM port, and line 1 says 1 (serial)";
+  line.dosCode = dosInvalidHandle;
+  return false;
 }
 
 void Resolve(WinDoor32& line, const LineWiring& setting) {
@@ -94,10 +108,12 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
     line.dosCode = problem.line == 1 ? dosPathNotFound : dosInvalidHandle;
     return;
   }
-  if (wiring.kind != lineFd || !handle.socket) {
-    line.reason = SafeExcerpt(line.file) + " line 1: " + SafeExcerpt(file.kindText) +
-                  " the Windows build takes only a socket (kind 2) from DOOR32.SYS so far";
-    line.dosCode = dosAccessDenied;
+  if (wiring.kind == lineStdio) {
+    line.named = true;
+    return;
+  }
+  if (!handle.socket) {
+    TakeComPort(line, file, wiring.fd);
     return;
   }
   int error = 0;
@@ -113,6 +129,13 @@ void Resolve(WinDoor32& line, const LineWiring& setting) {
 
 }  // namespace
 
+bool WinHandlePassed(int number) {
+  DWORD flags = 0;
+  return number >= 0 &&
+         GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<intptr_t>(number)), &flags) &&
+         (flags & HANDLE_FLAG_INHERIT) != 0;
+}
+
 SOCKET WinTakeSocket(int number, int& error) {
   WSAPROTOCOL_INFOW info;
   if (number < 0 ||
@@ -126,10 +149,15 @@ SOCKET WinTakeSocket(int number, int& error) {
   return socket;
 }
 
+// Winsock is started here too: the console asks whether the file names
+// standard I/O before the lines start, and a socket must be told from a
+// COM port at the first look.
 const WinDoor32& WinDoor32For(int comIndex, const LineWiring& setting) {
   WinDoor32& line = door32Lines[comIndex];
   if (!door32Read[comIndex]) {
     door32Read[comIndex] = true;
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
     Resolve(line, setting);
   }
   return line;

@@ -1,8 +1,10 @@
 // The lines behind the emulated PC's COM ports on Windows: each KELVO_COMn
 // wiring as the far side of its 8250. A line opens when the driver first
-// enables the UART's interrupt, and never in a local session. So far a line
-// is the caller's socket that DOOR32.SYS hands over (KELVO_COMn=door32,
-// with telnet: and utf8: as on Linux).
+// enables the UART's interrupt, and never in a local session. A line is
+// what DOOR32.SYS hands over (KELVO_COMn=door32: a socket, a COM port or
+// standard I/O), a COM port by name (COM5), a handle the board passed
+// (fd:N), the board's listener (tcp:HOST:PORT) or standard I/O (stdio),
+// with telnet: and utf8: as on Linux.
 #pragma once
 
 #include <string>
@@ -27,11 +29,17 @@ void WinLinesWaited(bool lineReady);
 void WinLinesFlush();
 
 // What a wait sleeps on: each open line's network event (a byte to read,
-// room to write, the caller leaving). Fills at most max; returns how many.
+// room to write, the caller leaving), the stdio reader's event, a COM
+// port's pending read, write and WaitCommEvent. Fills at most max; returns
+// how many.
 int WinLinesWaitHandles(void** handles, int max);
 
 // A line has news that no handle will signal again: the wait must not sleep.
 bool WinLinesNeedLook();
+
+// A COM port is open that no handle would wake the wait for, or whose modem
+// lines change unsignalled: the wait looks at it once a tick.
+bool WinLinesLookEachTick();
 
 // Every end, before the console's last write: a line that turned out to be
 // a telnet connection without being marked so is named on the console.

@@ -27,7 +27,8 @@ bool ProbeLine(int comIndex, std::string& failure) {
   return WinLineProbe(comIndex, failure);
 }
 
-// The Windows lines are sockets, never a standard handle.
+// The Windows lines are sockets, COM ports or standard input and output,
+// never standard error.
 bool StandardErrorIsCallersLine() {
   return false;
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int maxWaitHandles = 2 + 4;  // the stop event, the console, a line per COM port
+// The stop event, the console, and for each COM port's line its socket's or
+// reader's event, or a COM port's read, write and WaitCommEvent.
+constexpr int maxWaitHandles = 2 + 3 * 4;
 
 uint64_t operationCount = 0;
 uint64_t lastIdleLook = 0;  // the operation of the last look that found nothing
@@ -36,6 +38,9 @@ void WaitUpTo(DWORD milliseconds) {
   uint64_t newsBefore = idleWatch.newsSeen;
   WinCheckEvents();
   if (idleWatch.newsSeen != newsBefore || WinLinesNeedLook()) milliseconds = 0;
+  if (WinLinesLookEachTick() && WinMillisecondsToNextTick() < milliseconds) {
+    milliseconds = WinMillisecondsToNextTick();
+  }
   DWORD ready = WaitForMultipleObjects(count, handles, FALSE, milliseconds);
   WinCheckEvents();
   DWORD index = ready - WAIT_OBJECT_0;

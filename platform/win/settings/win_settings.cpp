@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/win/console/win_console.h"
+#include "platform/win/line/win_door32.h"
 
 const HostSettings& WinSettings() {
   static const HostSettings settings = [] {
@@ -23,9 +24,15 @@ const HostSettings& WinSettings() {
   return settings;
 }
 
+// A door32 port is standard I/O where its DOOR32.SYS says kind 0.
 bool WinStdioIsALine() {
-  for (const LineWiring& wiring : WinSettings().comWiring) {
+  const HostSettings& settings = WinSettings();
+  for (int com = 0; com < comPortCount; ++com) {
+    const LineWiring& wiring = settings.comWiring[com];
     if (wiring.kind == lineStdio) return true;
+    if (wiring.kind != lineDoor32) continue;
+    const WinDoor32& door32 = WinDoor32For(com, wiring);
+    if (door32.named && door32.wiring.kind == lineStdio) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // its number on line 2), waits for the door and takes the caller back.
 //
 //   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS com|withhold-com|file-as-com|com-by-name PORT
 //
 // DOOR is the door's command line, as a board's door entry holds it, with
 // %H replaced by the socket's handle as Synchronet's %H is. The
@@ -14,12 +15,15 @@
 // gives the door the caller on its standard input and output instead, two
 // anonymous pipes that the board relays to and from the socket (DOOR32.SYS
 // kind 0), as a board's standard-I/O door entry does; CONSOLE is unused
-// then, and the end of the caller's data closes the door's input. After
-// stall is stdio with a board that has stopped reading: the door's output
-// pipe is full before the door starts and nothing reads it. After
-// the door the board sends "board\r\n" on its own copy of the socket. Its
-// exit code is the door's; 200 and up when the board itself failed, with
-// why on its standard error.
+// then, and the end of the caller's data closes the door's input. stall is
+// stdio with a board that has stopped reading: the door's output pipe is
+// full before the door starts and nothing reads it. com takes no caller on loopback: the caller is
+// on the COM port PORT (COM5), which the board opens overlapped and passes inheritable in
+// DOOR32.SYS (kind 1, its handle on line 2); withhold-com names the port's handle but does not let
+// the door inherit it, file-as-com passes an inheritable file (CONSOLE) as kind 1, which is no COM
+// port, and com-by-name leaves the port closed for the door to open by its name, writing no
+// DOOR32.SYS. After the door the board sends "board\r\n" on its own copy of the socket or port. Its
+// exit code is the door's; 200 and up when the board itself failed, with why on its standard error.
 // Winsock's header brings the rest of Windows'.
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -114,19 +118,96 @@ bool FillPipe(HANDLE doorOut) {
   return SetNamedPipeHandleState(doorOut, &mode, nullptr, nullptr);
 }
 
-}  // namespace
+// DOOR32.SYS as a Windows board writes it: the kind of line, the handle's
+// number, and the rest as the tests' boards have it.
+std::string Door32Sys(int kind, unsigned long long handle) {
+  return std::to_string(kind) + "\r\n" + std::to_string(handle) +
+         "\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\nSample\r\n10\r\n60\r\n1\r\n1\r\n";
+}
 
-int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fputs("usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall\n",
-               stderr);
-    return 200;
+// The door started in NODE with its DOOR32.SYS written and its standard
+// handles in start; false, with why on standard error, when it cannot be.
+bool StartDoor(char** argv, const std::string& door32, unsigned long long handle,
+               STARTUPINFOA& start, PROCESS_INFORMATION& door) {
+  std::string node = argv[2];
+  if (!door32.empty() && !WriteWhole(node + "\\DOOR32.SYS", door32)) {
+    Fail("cannot write DOOR32.SYS");
+    return false;
   }
-  bool pass = std::string(argv[5]) == "pass";
-  bool stall = std::string(argv[5]) == "stall";
-  bool stdio = stall || std::string(argv[5]) == "stdio";
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdError = InheritableFile(argv[4]);
+  std::string command = argv[1];
+  for (size_t at; (at = command.find("%H")) != std::string::npos;) {
+    command.replace(at, 2, std::to_string(handle));
+  }
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),
+                      &start, &door)) {
+    Fail("cannot start the door");
+    return false;
+  }
+  CloseHandle(door.hThread);
+  return true;
+}
+
+// The door's exit code, or 200 and up.
+int AwaitDoor(PROCESS_INFORMATION& door) {
+  if (WaitForSingleObject(door.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(door.hProcess, 255);
+    return Fail("the door did not end within two minutes");
+  }
+  DWORD exitCode = 0;
+  GetExitCodeProcess(door.hProcess, &exitCode);
+  return static_cast<int>(exitCode);
+}
+
+// The port opened and set as a board sets its modem's: binary, the speed
+// and character format as they were.
+HANDLE OpenComPort(const std::string& port, bool inheritable) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, inheritable};
+  std::string device = "\\\\.\\" + port;
+  HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  DCB settings = {};
+  settings.DCBlength = sizeof settings;
+  if (handle != INVALID_HANDLE_VALUE && GetCommState(handle, &settings)) {
+    settings.fBinary = TRUE;
+    SetCommState(handle, &settings);
+  }
+  return handle;
+}
+
+// The caller on a COM port: the board's handle, overlapped, passed (or
+// named only, or opened after the door), then "board\r\n" on it.
+int CallOnComPort(char** argv, const std::string& mode, const std::string& port) {
+  bool byName = mode == "com-by-name";
+  HANDLE handle = byName ? nullptr : OpenComPort(port, mode == "com");
+  if (handle == INVALID_HANDLE_VALUE) return Fail("cannot open the COM port");
+  auto named =
+      reinterpret_cast<uintptr_t>(mode == "file-as-com" ? InheritableFile(argv[3]) : handle);
+  STARTUPINFOA start = {};
+  start.hStdInput = INVALID_HANDLE_VALUE;
+  start.hStdOutput = InheritableFile(argv[3]);
+  PROCESS_INFORMATION door = {};
+  if (!StartDoor(argv, byName ? "" : Door32Sys(1, named), named, start, door)) return 200;
+  int exitCode = AwaitDoor(door);
+  if (byName && (handle = OpenComPort(port, false)) == INVALID_HANDLE_VALUE) {
+    return Fail("cannot open the COM port after the door");
+  }
+  OVERLAPPED written = {};
+  written.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD put = 0;
+  if (!WriteFile(handle, "board\r\n", 7, &put, &written) && GetLastError() == ERROR_IO_PENDING) {
+    GetOverlappedResult(handle, &written, &put, TRUE);
+  }
+  CloseHandle(handle);
+  return exitCode;
+}
+
+// A caller on loopback, accepted: the port goes to standard output first.
+SOCKET TakeCaller() {
   WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return INVALID_SOCKET;
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
@@ -134,32 +215,42 @@ int main(int argc, char** argv) {
   int length = sizeof address;
   if (listener == INVALID_SOCKET || bind(listener, (sockaddr*)&address, sizeof address) != 0 ||
       listen(listener, 1) != 0 || getsockname(listener, (sockaddr*)&address, &length) != 0) {
-    return Fail("cannot listen on loopback");
+    return INVALID_SOCKET;
   }
   std::printf("%u\n", ntohs(address.sin_port));
   std::fflush(stdout);
   SOCKET caller = AcceptCaller(listener);
-  if (caller == INVALID_SOCKET) return Fail("no caller came");
   closesocket(listener);
+  return caller;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 5 ? argv[5] : "";
+  bool comPort =
+      mode == "com" || mode == "withhold-com" || mode == "file-as-com" || mode == "com-by-name";
+  if (argc != (comPort ? 7 : 6)) {
+    std::fputs(
+        "usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall\n"
+        "       kelvo-test-board DOOR NODE CONSOLE ERRORS "
+        "com|withhold-com|file-as-com|com-by-name PORT\n",
+        stderr);
+    return 200;
+  }
+  if (comPort) return CallOnComPort(argv, mode, argv[6]);
+  bool pass = mode == "pass";
+  bool stall = mode == "stall";
+  bool stdio = stall || mode == "stdio";
+  SOCKET caller = TakeCaller();
+  if (caller == INVALID_SOCKET) return Fail("no caller came on loopback");
   HANDLE handle = reinterpret_cast<HANDLE>(caller);
   if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, pass ? HANDLE_FLAG_INHERIT : 0)) {
     return Fail("cannot make the socket inheritable");
   }
-  std::string node = argv[2];
-  std::string door32 = stdio
-                           ? "0\r\n0\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\n"
-                             "Sample\r\n10\r\n60\r\n1\r\n1\r\n"
-                           : "2\r\n" + std::to_string(static_cast<unsigned long long>(caller)) +
-                                 "\r\n38400\r\nKelvo Test Board\r\n1\r\nSample Caller\r\nSample\r\n"
-                                 "10\r\n60\r\n1\r\n1\r\n";
-  if (!WriteWhole(node + "\\DOOR32.SYS", door32)) return Fail("cannot write DOOR32.SYS");
-
   STARTUPINFOA start = {};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = INVALID_HANDLE_VALUE;
   start.hStdOutput = INVALID_HANDLE_VALUE;
-  start.hStdError = InheritableFile(argv[4]);
   Relay relay;
   relay.caller = caller;
   if (stdio && !MakePipes(relay, start.hStdInput, start.hStdOutput)) {
@@ -168,15 +259,10 @@ int main(int argc, char** argv) {
   if (stall && !FillPipe(start.hStdOutput)) return Fail("cannot fill the door's output pipe");
   if (!stdio) start.hStdOutput = InheritableFile(argv[3]);
   PROCESS_INFORMATION door = {};
-  std::string command = argv[1];
-  for (size_t at; (at = command.find("%H")) != std::string::npos;) {
-    command.replace(at, 2, std::to_string(static_cast<unsigned long long>(caller)));
+  auto number = static_cast<unsigned long long>(caller);
+  if (!StartDoor(argv, stdio ? Door32Sys(0, 0) : Door32Sys(2, number), number, start, door)) {
+    return 200;
   }
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, node.c_str(),
-                      &start, &door)) {
-    return Fail("cannot start the door");
-  }
-  CloseHandle(door.hThread);
   HANDLE relays[2] = {nullptr, nullptr};
   if (stdio) {  // the door's ends are the door's alone now
     CloseHandle(start.hStdInput);
@@ -184,12 +270,7 @@ int main(int argc, char** argv) {
     relays[0] = CreateThread(nullptr, 0, CallerToDoor, &relay, 0, nullptr);
     if (!stall) relays[1] = CreateThread(nullptr, 0, DoorToCaller, &relay, 0, nullptr);
   }
-  if (WaitForSingleObject(door.hProcess, 120000) != WAIT_OBJECT_0) {
-    TerminateProcess(door.hProcess, 255);
-    return Fail("the door did not end within two minutes");
-  }
-  DWORD exitCode = 0;
-  GetExitCodeProcess(door.hProcess, &exitCode);
+  int exitCode = AwaitDoor(door);
   // Everything the door wrote reaches the caller before the board's line.
   if (relays[1] != nullptr) WaitForSingleObject(relays[1], 10000);
   // The board still has its caller after the door.
@@ -198,5 +279,5 @@ int main(int argc, char** argv) {
   send(caller, "board\r\n", 7, 0);
   shutdown(caller, SD_SEND);
   closesocket(caller);
-  return static_cast<int>(exitCode);
+  return exitCode;
 }
