@@ -54,8 +54,11 @@ if /i "%FORM%"=="door32" set "LINE=%LINE%:%DROPDIR%"
 rem A hard link where the volume allows it, else a symbolic link, which
 rem crosses drives but needs the right to make one (an administrator's, or
 rem Windows' developer mode). Whether a link was made is seen by the file
-rem being there: not every cmd sets ERRORLEVEL for mklink.
+rem being there: not every cmd sets ERRORLEVEL for mklink. A DOOR.SYS that
+rem cannot be removed first would be taken for the link: it may be an
+rem earlier caller's.
 del /f /q "%NODE%\DOOR.SYS" "%NODE%\DOOR32.SYS" 2>nul
+if exist "%NODE%\DOOR.SYS" goto left
 mklink /H "%NODE%\DOOR.SYS" "%DROP%" >nul 2>nul
 if not exist "%NODE%\DOOR.SYS" mklink "%NODE%\DOOR.SYS" "%DROP%" >nul 2>>"%LOG%"
 if not exist "%NODE%\DOOR.SYS" goto unlinked
@@ -78,11 +81,18 @@ del /f /q "%NODE%\DOOR.SYS" 2>nul
 exit /b 0
 
 rem The messages with paths stand outside any parenthesis, where a path such
-rem as C:\Program Files (x86) would end the block early.
+rem as C:\Program Files (x86) would end the block early, and take the paths
+rem as FOR's variables, put in after the line is read: a path expanded as a
+rem variable, such as C:\Sys and Ops written with an ampersand, would end the
+rem echo at the ampersand and run the rest as a command.
 :nodrop
-echo kelvo-node.cmd: no %DROP%>>"%LOG%"
+for %%D in ("%DROP%") do echo kelvo-node.cmd: no %%~D>>"%LOG%"
 exit /b 0
 
 :unlinked
-echo kelvo-node.cmd: %DROP% cannot be linked into %NODE%: no hard link reaches another drive, and no symbolic link may be made: keep NODE-DIR on the drive of the board's drop files, or let the board's account make symbolic links>>"%LOG%"
+for %%D in ("%DROP%") do for %%N in ("%NODE%") do echo kelvo-node.cmd: %%~D cannot be linked into %%~N: no hard link reaches another drive, and no symbolic link may be made: keep NODE-DIR on the drive of the board's drop files, or let the board's account make symbolic links>>"%LOG%"
+exit /b 0
+
+:left
+for %%N in ("%NODE%") do echo kelvo-node.cmd: %%~N\DOOR.SYS cannot be removed: another program may have it open; the caller is sent back>>"%LOG%"
 exit /b 0

@@ -227,6 +227,9 @@ void DeliverInterrupts() {
       return;
     }
   }
+  // The share ran out, not the requests. The last handler's own steps, taken
+  // with IF clear, may have left the board marked at rest; the return set IF.
+  atRest = false;
 }
 
 void NoteLineInput() {

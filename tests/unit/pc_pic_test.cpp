@@ -267,16 +267,29 @@ TEST_F(PicTest, EveryPlatformOperationDeliversFirst) {
   }
 }
 
-TEST_F(PicTest, BurstIsTakenInOneStep) {
-  scripted::Reset();
-  DosSetVector(0x0C, Com1Handler);
-  OpenPort(com1, 0xEF);
-  trace.clear();
-  scripted::CallerSendsAt(1, std::string(1025, 'b'));
-  scripted::SetTicks(1);
-  PortIn(0x80);
-  EXPECT_EQ(trace.size(), 1025u * 5);
-  EXPECT_EQ(scripted::CallerBytesWaiting(), 0u);
+// A step lets a bounded share through: a burst within it is taken in one
+// step, and what a flood leaves by the steps after it, whatever the
+// handlers' own steps left behind them.
+TEST_F(PicTest, BurstsAreTakenByTheirSteps) {
+  struct Case {
+    const char* what;
+    size_t bytes;
+    int steps;
+  } cases[] = {
+      {"a burst, in one step", 1025, 1},
+      {"a flood beyond a step's share, by the next steps", 10000, 8},
+  };
+  for (const Case& c : cases) {
+    scripted::Reset();
+    DosSetVector(0x0C, Com1Handler);
+    OpenPort(com1, 0xEF);
+    trace.clear();
+    scripted::CallerSendsAt(1, std::string(c.bytes, 'b'));
+    scripted::SetTicks(1);
+    Pump(c.steps);
+    EXPECT_EQ(trace.size(), c.bytes * 5) << c.what;
+    EXPECT_EQ(scripted::CallerBytesWaiting(), 0u) << c.what;
+  }
 }
 
 TEST(Pic8259Test, EndOfInterrupt) {

@@ -165,4 +165,56 @@ TEST_F(WinePackage, DropFilesOnAnotherDrive) {
   EXPECT_EQ(e2e::ReadNodeDirectory(drop)["DOOR.SYS"], doorSys) << "the board's file as it was";
 }
 
+// A node directory whose path holds what cmd reads as its own (an ampersand,
+// parentheses, as under Program Files (x86)): the wrapper's message about a
+// missing drop file names the paths whole in its log, and nothing of it
+// reaches the board's console.
+TEST_F(WinePackage, MessagesNamePathsWithCmdsOwnCharactersWhole) {
+  std::string config = e2e::ReadNodeDirectory(package + "/example")["ZAKELVO.CFG"];
+  drop = e2e::MakeNodeDirectory({});
+  node = e2e::MakeNodeDirectory({});
+  std::string nodeDir = node + "/Sys & Ops (x86)";
+  ASSERT_EQ(mkdir(nodeDir.c_str(), 0755), 0) << nodeDir;
+  std::ofstream(nodeDir + "/ZAKELVO.CFG", std::ios::binary) << config;
+  std::string missing = e2e::WindowsPath(node) + "\\Sys & Ops (x86)\\DOOR.SYS";
+  std::string entry = "cmd /c " + e2e::WindowsPath(package + "/kelvo-node.cmd") + " \"" +
+                      e2e::WindowsPath(nodeDir) + "\" \"" + missing + "\" door32";
+  e2e::WineCall call;
+  ASSERT_TRUE(call.Start(drop, {}, e2e::passHandle, entry));
+  EXPECT_FALSE(call.WaitForPrompt());
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.boardErrors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor) << "the caller sent back at once";
+  EXPECT_EQ(e2e::ReadNodeDirectory(nodeDir)["kelvo-node.log"],
+            "kelvo-node.cmd: no " + missing + "\r\n");
+  EXPECT_EQ(call.console, "");
+  EXPECT_EQ(call.errors, "");
+}
+
+// A DOOR.SYS left in NODE-DIR that the wrapper cannot remove, as when
+// another program has it open: it is no link to the board's file, maybe an
+// earlier caller's, and the wrapper logs that and sends the caller back
+// rather than run the door on it.
+TEST_F(WinePackage, ADoorSysLeftThatCannotBeRemovedIsNotTaken) {
+  std::string doorSys =
+      e2e::ReadNodeDirectory(KELVO_SOURCE_DIR "/examples/remote-minor")["DOOR.SYS"];
+  std::string config = e2e::ReadNodeDirectory(package + "/example")["ZAKELVO.CFG"];
+  node = e2e::MakeNodeDirectory({{"ZAKELVO.CFG", config}, {"DOOR.SYS", doorSys}});
+  drop = e2e::MakeNodeDirectory({{"DOOR.SYS", doorSys}});
+  std::string entry = e2e::WindowsPath(KELVO_WIN_HOLD_FILE) + " " +
+                      e2e::WindowsPath(node + "/DOOR.SYS") + " " +
+                      WrapperEntry(package, node, e2e::WindowsPath(drop), "door32");
+  e2e::WineCall call;
+  ASSERT_TRUE(call.Start(drop, {}, e2e::passHandle, entry));
+  EXPECT_FALSE(call.WaitForPrompt()) << "the door ran on the DOOR.SYS left";
+  e2e::ProcessEnd end = call.WaitForEnd();
+  EXPECT_EQ(end.exitCode, 0) << call.errors << call.boardErrors;
+  EXPECT_EQ(call.caller, e2e::boardAfterDoor) << "the caller sent back at once";
+  e2e::NodeFiles left = e2e::ReadNodeDirectory(node);
+  EXPECT_EQ(left["kelvo-node.log"], "kelvo-node.cmd: " + e2e::WindowsPath(node) +
+                                        "\\DOOR.SYS cannot be removed: another program may "
+                                        "have it open; the caller is sent back\r\n");
+  EXPECT_EQ(left.count("SFDoors.Dat"), 0u) << "kelvo-sfdoors.exe not run";
+}
+
 }  // namespace

@@ -74,8 +74,14 @@ struct Now {
   uint64_t dayLength;  // ns
 };
 
-Now SinceMidnightAt(int64_t steady) {
+// The steady clock read after the anchor, never before it: a reading from
+// before would lie before the anchor's time of day, or before its midnight.
+int64_t AnchoredSteadyNow() {
   if (!hostDay.anchored) Anchor();
+  return SteadyNow();
+}
+
+Now SinceMidnightAt(int64_t steady) {
   while (TickDayOver(hostDay.day, steady)) {
     TickNextDay(hostDay.day, DayLength(hostDay.start, ++hostDay.daysLater));
   }
@@ -83,7 +89,7 @@ Now SinceMidnightAt(int64_t steady) {
 }
 
 Now SinceMidnight() {
-  return SinceMidnightAt(SteadyNow());
+  return SinceMidnightAt(AnchoredSteadyNow());
 }
 
 TickReading lastReading;
@@ -91,7 +97,7 @@ TickReading lastReading;
 }  // namespace
 
 uint32_t HostTicks() {
-  int64_t steady = SteadyNow();
+  int64_t steady = AnchoredSteadyNow();
   if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
   Now now = SinceMidnightAt(steady);
   lastReading = TickReadingAt(steady, now.since, now.dayLength);

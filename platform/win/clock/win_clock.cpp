@@ -108,8 +108,14 @@ struct Now {
   uint64_t dayLength;
 };
 
-Now SinceMidnightAt(int64_t steady) {
+// The steady clock read after the anchor, never before it: a reading from
+// before would lie before the anchor's time of day, or before its midnight.
+int64_t AnchoredSteadyNow() {
   if (!winDay.anchored) Anchor();
+  return SteadyNow();
+}
+
+Now SinceMidnightAt(int64_t steady) {
   while (TickDayOver(winDay.day, steady)) {
     TickNextDay(winDay.day, DayLength(winDay.start, ++winDay.daysLater));
   }
@@ -117,7 +123,7 @@ Now SinceMidnightAt(int64_t steady) {
 }
 
 Now SinceMidnight() {
-  return SinceMidnightAt(SteadyNow());
+  return SinceMidnightAt(AnchoredSteadyNow());
 }
 
 TickReading lastReading;
@@ -133,7 +139,7 @@ int64_t WinLocalDayLength(int year, int month, int day) {
 }
 
 uint32_t WinTicks() {
-  int64_t steady = SteadyNow();
+  int64_t steady = AnchoredSteadyNow();
   if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
   Now now = SinceMidnightAt(steady);
   lastReading = TickReadingAt(steady, now.since, now.dayLength);
