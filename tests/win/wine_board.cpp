@@ -100,7 +100,8 @@ StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::str
   return started;
 }
 
-constexpr const char* comHandOverMode[] = {"com", "withhold-com", "file-as-com", "com-by-name"};
+constexpr const char* comHandOverMode[] = {"com", "com-sync", "withhold-com", "file-as-com",
+                                           "com-by-name"};
 
 }  // namespace
 

@@ -22,7 +22,7 @@ namespace e2e {
 // output (two pipes), or so relayed by a board that has stopped reading (the
 // output pipe full from the start); or the caller is on a COM port, a pty
 // the test holds (PtyComPort): the board's handle passed in DOOR32.SYS kind
-// 1, named but not inherited, a file passed as kind 1 in its place, or the
+// 1 (overlapped, or not), named but not inherited, a file passed as kind 1 in its place, or the
 // port left for the door to open by its name.
 enum HandOver : uint8_t {
   passHandle,
@@ -30,6 +30,7 @@ enum HandOver : uint8_t {
   stdioPipes,
   stdioUnread,
   passComPort,
+  passSynchronousComPort,
   withholdComPort,
   fileAsComPort,
   comPortByName,

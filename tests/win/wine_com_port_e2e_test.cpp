@@ -30,9 +30,10 @@ class WineComPort : public e2e::NodeTest {
 };
 
 // The milestone screen on the port, the Linux door's bytes exactly, a key
-// that ends it with 0, and the board's port still the board's after: passed
-// in DOOR32.SYS, or opened by the door by each form of its name and closed
-// again for the board.
+// that ends it with 0, and the board's port still the board's after, with
+// the settings the board gave it (the board checks them): passed in
+// DOOR32.SYS, overlapped or not, or opened by the door by each form of its
+// name and closed again for the board.
 TEST_F(WineComPort, MilestoneScreenThenAKeyAsOnLinux) {
   const std::string com = "COM" + std::to_string(screenPort);
   struct Case {
@@ -42,6 +43,7 @@ TEST_F(WineComPort, MilestoneScreenThenAKeyAsOnLinux) {
   };
   const Case cases[] = {
       {"DOOR32.SYS kind 1, the board's handle", e2e::passComPort, "door32"},
+      {"DOOR32.SYS kind 1, a handle not overlapped", e2e::passSynchronousComPort, "door32"},
       {"the port's name", e2e::comPortByName, com},
       {"the port's device name", e2e::comPortByName, "\\\\.\\" + com},
   };

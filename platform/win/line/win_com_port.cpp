@@ -80,16 +80,25 @@ DCB PassThrough(const DCB& board) {
   return line;
 }
 
+// A change of the carrier or CTS is news for the loop that waits on them,
+// whether WaitCommEvent told of it at once or later: the driver keeps what
+// happened while none was armed and tells it at the next.
+void NoteModemEvents(DWORD bits) {
+  if ((bits & (EV_RLSD | EV_CTS)) != 0) NoteSomethingNew(idleWatch);
+}
+
 bool ArmCommEvent(WinComPort& port) {
   ResetEvent(port.eventOv.hEvent);
-  if (WaitCommEvent(port.handle, &port.eventBits, &port.eventOv)) return false;
+  if (WaitCommEvent(port.handle, &port.eventBits, &port.eventOv)) {
+    NoteModemEvents(port.eventBits);
+    return false;
+  }
   port.eventPending = GetLastError() == ERROR_IO_PENDING;
   if (!port.eventPending) port.commEvents = false;  // gone since the start: look each tick
   return port.eventPending;
 }
 
 // A WaitCommEvent that has ended is taken; it is armed again after a read.
-// A change of the carrier or CTS is news for the loop that waits on them.
 void TakeCommEvent(WinComPort& port) {
   DWORD unused = 0;
   if (!port.eventPending) return;
@@ -98,7 +107,7 @@ void TakeCommEvent(WinComPort& port) {
     return;
   }
   port.eventPending = false;
-  if ((port.eventBits & (EV_RLSD | EV_CTS)) != 0) NoteSomethingNew(idleWatch);
+  NoteModemEvents(port.eventBits);
 }
 
 // Starts a read of up to room bytes: what came at once is in readBytes.
@@ -138,7 +147,15 @@ bool IssueWrite(WinComPort& port, bool& lost) {
     DWORD count = static_cast<DWORD>(port.writeEnd - port.writeStart);
     if (WriteFile(port.handle, port.writeBytes + port.writeStart, count, &put, &port.writeOv)) {
       port.writeStart += put;
-      if (put == 0) return false;  // a synchronous write that gave up: stalled for now
+      // A synchronous write has waited its tick: the rest goes at the next
+      // call, so that a port that sends slowly holds the door a tick at a
+      // time, not for the whole of what was handed in. Bytes that went are
+      // news, so that the door writes again before it sleeps.
+      if (port.synchronous && port.writeStart < port.writeEnd) {
+        if (put > 0) NoteSomethingNew(idleWatch);
+        return false;
+      }
+      if (put == 0) return false;
       continue;
     }
     if (GetLastError() == ERROR_IO_PENDING) {
@@ -277,6 +294,10 @@ size_t WinComWrite(WinComPort& port, const uint8_t* bytes, size_t count, bool& l
 
 bool WinComSending(WinComPort& port, bool& lost) {
   return !FinishWrite(port, lost);
+}
+
+size_t WinComUnsent(const WinComPort& port) {
+  return port.writeEnd - port.writeStart;
 }
 
 HANDLE WinComWriteHandle(const WinComPort& port) {

@@ -69,6 +69,9 @@ size_t WinComWrite(WinComPort& port, const uint8_t* bytes, size_t count, bool& l
 // A write is still on its way: the port has not taken every byte handed in.
 bool WinComSending(WinComPort& port, bool& lost);
 
+// How many of the bytes handed in the port has not taken yet.
+size_t WinComUnsent(const WinComPort& port);
+
 // The handle of the write in flight, for a wait that wants it done; null
 // when none is pending.
 HANDLE WinComWriteHandle(const WinComPort& port);

@@ -85,15 +85,22 @@ void TakeNetworkEvents(WinLine& line) {
 }
 
 // The port's write in flight, and the queue behind it, given waitMs to go.
+// A synchronous port's writes wait by themselves, a tick each: they go on
+// while they take bytes.
 void WritePortWithin(WinLine& line, DWORD waitMs) {
   while (LineUsable(line)) {
+    size_t unsent = TxQueueLength(line.tx) + WinComUnsent(line.port);
     WritePort(line);
     bool lost = false;
     bool sending = LineUsable(line) && WinComSending(line.port, lost);
     if (lost) return LineLost(line);
     if (!sending && TxQueueLength(line.tx) == 0) return;
     HANDLE written = WinComWriteHandle(line.port);
-    if (written == nullptr || WaitForSingleObject(written, waitMs) != WAIT_OBJECT_0) return;
+    if (written == nullptr) {
+      if (TxQueueLength(line.tx) + WinComUnsent(line.port) < unsent) continue;
+      return;
+    }
+    if (WaitForSingleObject(written, waitMs) != WAIT_OBJECT_0) return;
   }
 }
 

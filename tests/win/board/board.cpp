@@ -4,7 +4,8 @@
 // its number on line 2), waits for the door and takes the caller back.
 //
 //   kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall
-//   kelvo-test-board DOOR NODE CONSOLE ERRORS com|withhold-com|file-as-com|com-by-name PORT
+//   kelvo-test-board DOOR NODE CONSOLE ERRORS com|com-sync|withhold-com|file-as-com|com-by-name
+//                    PORT
 //
 // DOOR is the door's command line, as a board's door entry holds it, with
 // %H replaced by the socket's handle as Synchronet's %H is. The
@@ -19,16 +20,19 @@
 // stdio with a board that has stopped reading: the door's output pipe is
 // full before the door starts and nothing reads it. com takes no caller on loopback: the caller is
 // on the COM port PORT (COM5), which the board opens overlapped and passes inheritable in
-// DOOR32.SYS (kind 1, its handle on line 2); withhold-com names the port's handle but does not let
+// DOOR32.SYS (kind 1, its handle on line 2); com-sync passes it opened without
+// FILE_FLAG_OVERLAPPED; withhold-com names the port's handle but does not let
 // the door inherit it, file-as-com passes an inheritable file (CONSOLE) as kind 1, which is no COM
-// port, and com-by-name leaves the port closed for the door to open by its name, writing no
-// DOOR32.SYS. After the door the board sends "board\r\n" on its own copy of the socket or port. Its
-// exit code is the door's; 200 and up when the board itself failed, with why on its standard error.
-// Winsock's header brings the rest of Windows'.
+// port, and com-by-name closes the port for the door to open by its name, writing no
+// DOOR32.SYS. The board sets its port's XON/XOFF, timeouts and event mask before the door and
+// fails if they are not so on its handle after it. After the door the board sends "board\r\n" on
+// its own copy of the socket or port. Its exit code is the door's; 200 and up when the board itself
+// failed, with why on its standard error. Winsock's header brings the rest of Windows'.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -161,28 +165,62 @@ int AwaitDoor(PROCESS_INFORMATION& door) {
   return static_cast<int>(exitCode);
 }
 
-// The port opened and set as a board sets its modem's: binary, the speed
-// and character format as they were.
-HANDLE OpenComPort(const std::string& port, bool inheritable) {
+// What a board has set on its port, and the door must put back: the modem
+// on XON/XOFF, reads that wait a while, and events of its own watched.
+struct PortSettings {
+  DCB dcb = {};
+  COMMTIMEOUTS timeouts = {};
+  DWORD mask = 0;
+};
+constexpr COMMTIMEOUTS boardTimeouts = {50, 10, 200, 0, 1000};
+constexpr DWORD boardMask = EV_BREAK | EV_ERR;
+
+bool ReadSettings(HANDLE handle, PortSettings& settings) {
+  settings.dcb.DCBlength = sizeof settings.dcb;
+  return GetCommState(handle, &settings.dcb) && GetCommTimeouts(handle, &settings.timeouts) &&
+         GetCommMask(handle, &settings.mask);
+}
+
+// The port opened and set as a board sets its modem's: binary and XON/XOFF,
+// the speed and character format as they were. Overlapped, or not, as a
+// board that does its I/O on threads of its own may open it.
+HANDLE OpenComPort(const std::string& port, bool inheritable, bool overlapped) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, inheritable};
   std::string device = "\\\\.\\" + port;
   HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  DCB settings = {};
-  settings.DCBlength = sizeof settings;
-  if (handle != INVALID_HANDLE_VALUE && GetCommState(handle, &settings)) {
-    settings.fBinary = TRUE;
-    SetCommState(handle, &settings);
+                              OPEN_EXISTING, overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+  PortSettings settings;
+  if (handle != INVALID_HANDLE_VALUE && ReadSettings(handle, settings)) {
+    settings.dcb.fBinary = TRUE;
+    settings.dcb.fOutX = settings.dcb.fInX = TRUE;
+    SetCommState(handle, &settings.dcb);
+    SetCommTimeouts(handle, const_cast<COMMTIMEOUTS*>(&boardTimeouts));
+    SetCommMask(handle, boardMask);
   }
   return handle;
 }
 
-// The caller on a COM port: the board's handle, overlapped, passed (or
-// named only, or opened after the door), then "board\r\n" on it.
+// The board's settings on its handle as it left them before the door. A
+// port that gives no settings after the caller hung up (a pty whose master
+// closed) has none to compare.
+bool SettingsKept(HANDLE handle, const PortSettings& before) {
+  PortSettings after;
+  if (!ReadSettings(handle, after)) return true;
+  return std::memcmp(&before.dcb, &after.dcb, sizeof after.dcb) == 0 && after.mask == before.mask &&
+         std::memcmp(&before.timeouts, &after.timeouts, sizeof after.timeouts) == 0;
+}
+
+// The caller on a COM port: the board's handle, overlapped or not, passed
+// (or named only, or closed before the door for it to open by name), then
+// "board\r\n" on it, once the board has found its settings as it set them.
 int CallOnComPort(char** argv, const std::string& mode, const std::string& port) {
   bool byName = mode == "com-by-name";
-  HANDLE handle = byName ? nullptr : OpenComPort(port, mode == "com");
-  if (handle == INVALID_HANDLE_VALUE) return Fail("cannot open the COM port");
+  HANDLE handle = OpenComPort(port, mode == "com" || mode == "com-sync", mode != "com-sync");
+  PortSettings before;
+  if (handle == INVALID_HANDLE_VALUE || !ReadSettings(handle, before)) {
+    return Fail("cannot open the COM port");
+  }
+  if (byName) CloseHandle(handle);
   auto named =
       reinterpret_cast<uintptr_t>(mode == "file-as-com" ? InheritableFile(argv[3]) : handle);
   STARTUPINFOA start = {};
@@ -191,8 +229,11 @@ int CallOnComPort(char** argv, const std::string& mode, const std::string& port)
   PROCESS_INFORMATION door = {};
   if (!StartDoor(argv, byName ? "" : Door32Sys(1, named), named, start, door)) return 200;
   int exitCode = AwaitDoor(door);
-  if (byName && (handle = OpenComPort(port, false)) == INVALID_HANDLE_VALUE) {
+  if (byName && (handle = OpenComPort(port, false, true)) == INVALID_HANDLE_VALUE) {
     return Fail("cannot open the COM port after the door");
+  }
+  if (!byName && !SettingsKept(handle, before)) {
+    return Fail("the door left the COM port's settings other than the board's");
   }
   OVERLAPPED written = {};
   written.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -228,13 +269,13 @@ SOCKET TakeCaller() {
 
 int main(int argc, char** argv) {
   std::string mode = argc > 5 ? argv[5] : "";
-  bool comPort =
-      mode == "com" || mode == "withhold-com" || mode == "file-as-com" || mode == "com-by-name";
+  bool comPort = mode == "com" || mode == "com-sync" || mode == "withhold-com" ||
+                 mode == "file-as-com" || mode == "com-by-name";
   if (argc != (comPort ? 7 : 6)) {
     std::fputs(
         "usage: kelvo-test-board DOOR NODE CONSOLE ERRORS pass|withhold|stdio|stall\n"
         "       kelvo-test-board DOOR NODE CONSOLE ERRORS "
-        "com|withhold-com|file-as-com|com-by-name PORT\n",
+        "com|com-sync|withhold-com|file-as-com|com-by-name PORT\n",
         stderr);
     return 200;
   }
