@@ -66,9 +66,9 @@ bool picsChanged = true;
 
 // Whether the last delivery left the board at rest: every receiver asked,
 // the PICs' inputs derived, nothing deliverable, and nothing changed since
-// that could change any of it (a read of RBR or a PIC, a write but THR's, the
-// interrupt flag set, the wiring, a line's new bytes). A step at rest would
-// only find the same again. The door's send loop makes three platform
+// that could change any of it (a read of RBR or of a port off the UARTs, a
+// write but THR's, the interrupt flag set, the wiring, a line's new bytes).
+// A step at rest would only find the same again. The door's send loop makes three platform
 // operations a byte, none of which moves a request.
 bool atRest = false;
 
@@ -133,19 +133,16 @@ uint8_t ReadPort(uint16_t port) {
     if (offset == UART_RBR) atRest = false;  // frees the receiver for the next byte
     return board.uart[com].Read(offset);
   }
-  picsChanged = true;
+  picsChanged = true;  // a port off the UARTs may be a PIC's
+  atRest = false;
   switch (port) {
     case PIC_MASTER_CMD:
-      atRest = false;
       return board.master.ReadCommand();
     case PIC_MASTER_IMR:
-      atRest = false;
       return board.master.ReadData();
     case PIC_SLAVE_CMD:
-      atRest = false;
       return board.slave.ReadCommand();
     case PIC_SLAVE_IMR:
-      atRest = false;
       return board.slave.ReadData();
     default:
       return 0xFF;  // nothing on the bus
@@ -163,10 +160,7 @@ void WritePort(uint16_t port, uint8_t value) {
     return;
   }
   picsChanged = true;
-  if (port == PIC_MASTER_CMD || port == PIC_MASTER_IMR || port == PIC_SLAVE_CMD ||
-      port == PIC_SLAVE_IMR) {
-    atRest = false;
-  }
+  atRest = false;
   switch (port) {
     case PIC_MASTER_CMD:
       board.master.WriteCommand(value);

@@ -19,8 +19,7 @@ constexpr int64_t nanosecondsPerSecond = 1000000000;
 struct HostDay {
   bool anchored = false;
   struct tm start = {};  // the local date at the start
-  int daysLater = 0;     // of the day that day holds
-  TickDay day;
+  TickClock clock;
 };
 
 HostDay hostDay;
@@ -65,14 +64,9 @@ void Anchor() {
       static_cast<int64_t>(LocalMidnight(local, 1) - wall.tv_sec) * nanosecondsPerSecond -
       wall.tv_nsec;
   if (untilMidnight < 1) untilMidnight = 1;
-  hostDay.day = TickDayAt(steady, timeOfDay, static_cast<int64_t>(timeOfDay) + untilMidnight);
+  hostDay.clock.day = TickDayAt(steady, timeOfDay, static_cast<int64_t>(timeOfDay) + untilMidnight);
   hostDay.anchored = true;
 }
-
-struct Now {
-  uint64_t since;      // ns after local midnight
-  uint64_t dayLength;  // ns
-};
 
 // The steady clock read after the anchor, never before it: a reading from
 // before would lie before the anchor's time of day, or before its midnight.
@@ -81,27 +75,18 @@ int64_t AnchoredSteadyNow() {
   return SteadyNow();
 }
 
-Now SinceMidnightAt(int64_t steady) {
-  while (TickDayOver(hostDay.day, steady)) {
-    TickNextDay(hostDay.day, DayLength(hostDay.start, ++hostDay.daysLater));
-  }
-  return Now{TickDaySince(hostDay.day, steady), static_cast<uint64_t>(hostDay.day.length)};
+int64_t LaterDay(int daysLater) {
+  return DayLength(hostDay.start, daysLater);
 }
 
-Now SinceMidnight() {
-  return SinceMidnightAt(AnchoredSteadyNow());
+TickNow SinceMidnight() {
+  return TickClockAt(hostDay.clock, AnchoredSteadyNow(), LaterDay);
 }
-
-TickReading lastReading;
 
 }  // namespace
 
 uint32_t HostTicks() {
-  int64_t steady = AnchoredSteadyNow();
-  if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
-  Now now = SinceMidnightAt(steady);
-  lastReading = TickReadingAt(steady, now.since, now.dayLength);
-  return lastReading.ticks;
+  return TickClockTicks(hostDay.clock, AnchoredSteadyNow(), LaterDay);
 }
 
 int HostMillisecondsToNextTick() {
@@ -109,7 +94,7 @@ int HostMillisecondsToNextTick() {
 }
 
 int HostMillisecondsToTick(uint32_t tick) {
-  Now now = SinceMidnight();
+  TickNow now = SinceMidnight();
   return MillisecondsToTickAt(now.since, now.dayLength, tick);
 }
 

@@ -20,8 +20,7 @@ constexpr int64_t unitsPerDay = 864000000000;  // FILETIME counts 100 ns
 struct WinDay {
   bool anchored = false;
   SYSTEMTIME start = {};  // the local date at the start
-  int daysLater = 0;      // of the day that day holds
-  TickDay day;
+  TickClock clock;
 };
 
 WinDay winDay;
@@ -99,14 +98,9 @@ void Anchor() {
   int64_t untilMidnight = LocalMidnight(local, 1, midnight) ? (midnight - Units(now)) * 100
                                                             : nanosecondsPerDay - timeOfDay;
   if (untilMidnight < 1) untilMidnight = 1;
-  winDay.day = TickDayAt(steady, static_cast<uint64_t>(timeOfDay), timeOfDay + untilMidnight);
+  winDay.clock.day = TickDayAt(steady, static_cast<uint64_t>(timeOfDay), timeOfDay + untilMidnight);
   winDay.anchored = true;
 }
-
-struct Now {
-  uint64_t since;  // ns after local midnight
-  uint64_t dayLength;
-};
 
 // The steady clock read after the anchor, never before it: a reading from
 // before would lie before the anchor's time of day, or before its midnight.
@@ -115,18 +109,13 @@ int64_t AnchoredSteadyNow() {
   return SteadyNow();
 }
 
-Now SinceMidnightAt(int64_t steady) {
-  while (TickDayOver(winDay.day, steady)) {
-    TickNextDay(winDay.day, DayLength(winDay.start, ++winDay.daysLater));
-  }
-  return Now{TickDaySince(winDay.day, steady), static_cast<uint64_t>(winDay.day.length)};
+int64_t LaterDay(int daysLater) {
+  return DayLength(winDay.start, daysLater);
 }
 
-Now SinceMidnight() {
-  return SinceMidnightAt(AnchoredSteadyNow());
+TickNow SinceMidnight() {
+  return TickClockAt(winDay.clock, AnchoredSteadyNow(), LaterDay);
 }
-
-TickReading lastReading;
 
 }  // namespace
 
@@ -139,11 +128,7 @@ int64_t WinLocalDayLength(int year, int month, int day) {
 }
 
 uint32_t WinTicks() {
-  int64_t steady = AnchoredSteadyNow();
-  if (TickReadingHolds(lastReading, steady)) return lastReading.ticks;
-  Now now = SinceMidnightAt(steady);
-  lastReading = TickReadingAt(steady, now.since, now.dayLength);
-  return lastReading.ticks;
+  return TickClockTicks(winDay.clock, AnchoredSteadyNow(), LaterDay);
 }
 
 uint32_t WinMillisecondsToNextTick() {
@@ -151,7 +136,7 @@ uint32_t WinMillisecondsToNextTick() {
 }
 
 uint32_t WinMillisecondsToTick(uint32_t tick) {
-  Now now = SinceMidnight();
+  TickNow now = SinceMidnight();
   return static_cast<uint32_t>(MillisecondsToTickAt(now.since, now.dayLength, tick));
 }
 

@@ -103,3 +103,15 @@ TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLengt
   uint64_t stands = toTick < toMidnight ? toTick : toMidnight;
   return TickReading{true, now, now + static_cast<int64_t>(stands), BiosTicksAt(sinceMidnight)};
 }
+
+TickNow TickClockAt(TickClock& clock, int64_t now, LaterDayLength length) {
+  while (TickDayOver(clock.day, now)) TickNextDay(clock.day, length(++clock.daysLater));
+  return TickNow{TickDaySince(clock.day, now), static_cast<uint64_t>(clock.day.length)};
+}
+
+uint32_t TickClockTicks(TickClock& clock, int64_t now, LaterDayLength length) {
+  if (TickReadingHolds(clock.last, now)) return clock.last.ticks;
+  TickNow at = TickClockAt(clock, now, length);
+  clock.last = TickReadingAt(now, at.since, at.dayLength);
+  return clock.last.ticks;
+}

@@ -56,3 +56,24 @@ TickReading TickReadingAt(int64_t now, uint64_t sinceMidnight, uint64_t dayLengt
 inline bool TickReadingHolds(const TickReading& reading, int64_t now) {
   return reading.taken && now >= reading.from && now < reading.until;
 }
+
+// A host's count from its anchor on: the day the steady clock is in, how
+// many days after the start's that is, and the last reading. Both hosts keep
+// one; only the length of each later day (from the zone's rules) is theirs.
+struct TickClock {
+  TickDay day;
+  int daysLater = 0;
+  TickReading last;
+};
+using LaterDayLength = int64_t (*)(int daysLater);
+
+struct TickNow {
+  uint64_t since;      // ns after local midnight
+  uint64_t dayLength;  // ns
+};
+
+// The time after midnight at the steady reading now, the day moved on first
+// where now lies past its end.
+TickNow TickClockAt(TickClock& clock, int64_t now, LaterDayLength length);
+// The count at the steady reading now, the last reading's where it stands.
+uint32_t TickClockTicks(TickClock& clock, int64_t now, LaterDayLength length);
