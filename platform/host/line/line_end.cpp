@@ -46,18 +46,8 @@ void HostLinesNoteTelnet() {
   for (HostLine& line : lines) {
     if (!line.telnetFound) continue;
     line.telnetFound = false;  // said once, whatever end comes after this one
-    const LineWiring& wiring = settings.comWiring[line.comIndex];
-    std::string note =
-        ComSettingText(settings, line.comIndex) + ": the caller's line is a telnet connection";
-    if (wiring.kind == lineFd || wiring.kind == lineTcp || wiring.kind == lineUnix ||
-        wiring.kind == lineDoor32) {
-      note += "; " +
-              SettingText(static_cast<SettingIndex>(settingCom1 + line.comIndex),
-                          TelnetMarkedText(settings.comText[line.comIndex], wiring)) +
-              " says so from the start";
-    }
     HostConsoleOpenWhenUsed();
-    HostConsoleNote(note);
+    HostConsoleNote(TelnetFoundNote(settings, line.comIndex));
   }
 }
 

@@ -104,15 +104,19 @@ void WritePortWithin(WinLine& line, DWORD waitMs) {
   }
 }
 
+// What came in, into the receive buffer, and the board told of it.
+void TakeArrived(WinLine& line, const uint8_t* bytes, size_t count) {
+  if (count == 0) return;
+  LineTakeArrived(line, bytes, count, WriteQueuedNow);
+  pc::NoteLineInput();
+}
+
 // What the reader thread took; the end of standard input is the caller's.
 void PumpStdio(WinLine& line, size_t room) {
   uint8_t bytes[rxBufferBytes];
   bool ended = false;
   size_t got = WinStdioTake(bytes, room, ended);
-  if (got > 0) {
-    LineTakeArrived(line, bytes, got, WriteQueuedNow);
-    pc::NoteLineInput();
-  }
+  TakeArrived(line, bytes, got);
   if (ended) LineLost(line);
 }
 
@@ -123,10 +127,7 @@ void PumpPort(WinLine& line, size_t room) {
   bool lost = false;
   WinComSending(line.port, lost);
   size_t got = lost ? 0 : WinComRead(line.port, bytes, room, lost);
-  if (got > 0) {
-    LineTakeArrived(line, bytes, got, WriteQueuedNow);
-    pc::NoteLineInput();
-  }
+  TakeArrived(line, bytes, got);
   if (lost) LineLost(line);
 }
 
@@ -136,8 +137,7 @@ void PumpSocket(WinLine& line, size_t room) {
   uint8_t bytes[rxBufferBytes];
   int got = recv(line.socket, reinterpret_cast<char*>(bytes), static_cast<int>(room), 0);
   if (got > 0) {
-    LineTakeArrived(line, bytes, static_cast<size_t>(got), WriteQueuedNow);
-    pc::NoteLineInput();
+    TakeArrived(line, bytes, static_cast<size_t>(got));
   } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
     LineLost(line);  // the end of the stream, or a reset
   }

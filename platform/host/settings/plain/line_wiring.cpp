@@ -99,8 +99,7 @@ LineWiring ParseTelnetOrPlain(std::string_view text) {
   std::string_view utf8After = rest;
   if (TakeKeyword(utf8After, utf8Prefix)) return Invalid("utf8: goes before telnet:");
   LineWiring wiring = ParsePlain(rest);
-  if (wiring.kind != lineFd && wiring.kind != lineTcp && wiring.kind != lineUnix &&
-      wiring.kind != lineDoor32) {
+  if (!TakesTelnet(wiring.kind)) {
     if (wiring.kind != lineInvalid)
       wiring = Invalid("telnet: goes before fd:, tcp:, unix: or door32");
     return wiring;
@@ -117,6 +116,10 @@ LineWiring ParseLineWiring(std::string_view text) {
   LineWiring wiring = ParseTelnetOrPlain(rest);
   if (wiring.kind != lineInvalid) wiring.utf8 = utf8;
   return wiring;
+}
+
+bool TakesTelnet(LineKind kind) {
+  return kind == lineFd || kind == lineTcp || kind == lineUnix || kind == lineDoor32;
 }
 
 std::string TelnetMarkedText(std::string_view text, const LineWiring& wiring) {

@@ -32,6 +32,9 @@ struct LineWiring {
 // unix:, telnet:, door32) match in any case; a path is taken as written.
 LineWiring ParseLineWiring(std::string_view text);
 
+// The forms "telnet:" may mark: fd:, tcp:, unix: and door32.
+bool TakesTelnet(LineKind kind);
+
 // The setting's text with "telnet:" where it marks the line as a telnet
 // connection: after "utf8:". Only for the forms that take it (fd:, tcp:,
 // unix:, door32).

@@ -48,6 +48,17 @@ std::string ComSettingText(const HostSettings& settings, int comIndex) {
   return SettingText(static_cast<SettingIndex>(settingCom1 + comIndex), settings.comText[comIndex]);
 }
 
+std::string TelnetFoundNote(const HostSettings& settings, int comIndex) {
+  const LineWiring& wiring = settings.comWiring[comIndex];
+  std::string note =
+      ComSettingText(settings, comIndex) + ": the caller's line is a telnet connection";
+  if (!TakesTelnet(wiring.kind)) return note;
+  return note + "; " +
+         SettingText(static_cast<SettingIndex>(settingCom1 + comIndex),
+                     TelnetMarkedText(settings.comText[comIndex], wiring)) +
+         " says so from the start";
+}
+
 ConsoleKind ChooseConsole(const HostSettings& settings, bool stdoutIsLine) {
   if (settings.consoleGiven) {
     return SameKeyword(settings.console, "none") ? consoleNowhere : consolePath;

@@ -49,6 +49,11 @@ extern const char* const emptySettingReason;
 std::string ComSettingText(const HostSettings& settings, int comIndex);
 std::string SettingText(SettingIndex setting, const std::string& value);
 
+// The console's note when COMn's line turns out to be a telnet connection;
+// where the setting's form takes "telnet:", it shows the setting that says so
+// from the start.
+std::string TelnetFoundNote(const HostSettings& settings, int comIndex);
+
 enum ConsoleKind : uint8_t { consoleStdout, consolePath, consoleNowhere };
 enum KeyboardKind : uint8_t { keyboardStdin, keyboardPath, keyboardNone };
 
