@@ -118,16 +118,14 @@ Listing* ListingOf(const std::string& dir, const DirectoryStamp& now) {
   return ReadListing(dir, *listing) ? listing : nullptr;
 }
 
-// The kind of the entry at start, looked at once if the listing did not say.
+// The kind of the entry at start, looked at once if the listing did not say;
+// an entry gone since the pass counts as some other kind.
 EntryKind Resolve(Listing& kept, uint32_t start) {
   char& kind = kept.entries[start];
   if (kind == kindUnknown) {
-    struct stat st;
-    std::string path = Join(kept.dir, &kept.entries[start + 1]);
-    kind = stat(path.c_str(), &st) != 0 ? kindOther
-           : S_ISREG(st.st_mode)        ? kindFile
-           : S_ISDIR(st.st_mode)        ? kindDirectory
-                                        : kindOther;
+    EntryKind looked = kindOther;
+    LookAtEntry(Join(kept.dir, &kept.entries[start + 1]), looked);
+    kind = looked;
   }
   return static_cast<EntryKind>(kind);
 }
