@@ -49,6 +49,11 @@ void ResetReceiveRing() {
   doorSession.rxSize = rxRingSize;
 }
 
+// The place after at in the ring, which runs from 1 to rxSize and round.
+uint16_t NextInRing(uint16_t at) {
+  return at < static_cast<uint16_t>(doorSession.rxSize) ? static_cast<uint16_t>(at + 1) : 1;
+}
+
 void UnmaskLine() {
   PortOut(PIC_MASTER_IMR, PortIn(PIC_MASTER_IMR) & doorSession.picMask);
   if (OnSlaveController()) {
@@ -110,11 +115,7 @@ void ComInterrupt() {
   if ((PortIn(base + UART_IIR) & UART_IIR_ID) == UART_IIR_RDI) {
     if (doorSession.rxCount < doorSession.rxSize) {
       doorSession.rxRing[doorSession.rxHead] = PortIn(base + UART_RBR);
-      if (doorSession.rxHead < static_cast<uint16_t>(doorSession.rxSize)) {
-        ++doorSession.rxHead;
-      } else {
-        doorSession.rxHead = 1;
-      }
+      doorSession.rxHead = NextInRing(doorSession.rxHead);
       ++doorSession.rxCount;
     } else {
       (void)PortIn(base + UART_RBR);
@@ -131,11 +132,7 @@ bool ComByteReady() {
 uint8_t ComReadByte() {
   if (doorSession.rxCount <= 0) return 0;
   uint8_t byte = doorSession.rxRing[doorSession.rxTail];
-  if (doorSession.rxTail < static_cast<uint16_t>(doorSession.rxSize)) {
-    ++doorSession.rxTail;
-  } else {
-    doorSession.rxTail = 1;
-  }
+  doorSession.rxTail = NextInRing(doorSession.rxTail);
   --doorSession.rxCount;
   return byte;
 }

@@ -251,6 +251,32 @@ void ThrowFatalReport(FatalCode code, const std::string& message) {
   throw FatalReport{code, message};
 }
 
+// The directory in which a file at path would be made.
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether dir takes a new file, as a create there would find: no directory
+// to make it in, or one that refuses it; why holds the reason when not.
+enum class NewFile { takes, noDirectory, refused };
+NewFile NewFileIn(const std::string& dir, std::string& why) {
+  struct stat status;
+  if (stat(dir.c_str(), &status) != 0) {
+    why = std::strerror(errno);
+    return NewFile::noDirectory;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    why = "not a directory";
+    return NewFile::noDirectory;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    why = std::strerror(errno);
+    return NewFile::refused;
+  }
+  return NewFile::takes;
+}
+
 // Whether the fatal report's record would reach the error log, tried as the
 // door opens it, without writing: the log there opened for appending and
 // closed again; else the create, by whether its directory takes a new file.
@@ -267,12 +293,12 @@ int ErrorLogStatus() {
     if (status == dosOk) DosClose(log);
     return status;
   }
-  path = SurveyedCreatePath(
-      path);  // a link to make the log at, followed as the door's create follows it
-  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-  struct stat status;
-  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dosPathNotFound;
-  return access(dir.c_str(), W_OK | X_OK) == 0 ? dosOk : dosAccessDenied;
+  // A link to make the log at is followed as the door's create follows it.
+  std::string why;
+  NewFile made = NewFileIn(DirectoryOf(SurveyedCreatePath(path)), why);
+  return made == NewFile::takes         ? dosOk
+         : made == NewFile::noDirectory ? dosPathNotFound
+                                        : dosAccessDenied;
 }
 
 std::string FatalReportEnd() {
@@ -374,17 +400,12 @@ void CheckLine(bool sessionRead) {
 // Why F9 could not create the hang-up file, which the door finds out only
 // when F9 is pressed (and then says only in its log): empty when it can.
 std::string HangupFileCannotBeMade(const std::string& path) {
-  struct stat status;
   if (EntryIsThere(path)) {
     return access(path.c_str(), W_OK) == 0 ? "" : SafeExcerpt(path) + ": " + std::strerror(errno);
   }
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string said = "its directory " + SafeExcerpt(dir) + ": ";
-  if (stat(dir.c_str(), &status) != 0) return said + std::strerror(errno);
-  if (!S_ISDIR(status.st_mode)) return said + "not a directory";
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return said + std::strerror(errno);
-  return "";
+  std::string dir = DirectoryOf(path), why;
+  if (NewFileIn(dir, why) == NewFile::takes) return "";
+  return "its directory " + SafeExcerpt(dir) + ": " + why;
 }
 
 void CheckHangupFile(bool keyboard) {

@@ -66,12 +66,17 @@ bool SameDirectory(const DirectoryStamp& now, const DirectoryStamp& kept) {
 // many network file systems to one).
 constexpr int64_t timeGrainSeconds = 2;
 
-// Reads dir into kept. A directory's modification time
-// changes with every entry made, removed or renamed in it, so it tells later
-// lookups whether the listing still holds, except for a change that falls in
-// the same grain of time as the one the listing saw: a listing of a
-// directory changed in the last two seconds is not kept (no directory has
-// the time it is kept with).
+// A directory's modification time changes with every entry made, removed or
+// renamed in it, so it tells later lookups whether what was found in it
+// still holds, except for a change that falls in the same grain of time as
+// the one the finding saw: nothing found in a directory changed in the last
+// two seconds is kept.
+bool ChangedJustNow(const DirectoryStamp& stamp) {
+  return NowSeconds() - stamp.seconds <= timeGrainSeconds;
+}
+
+// Reads dir into kept, its stamp unknown (no directory has the time it is
+// kept with) when the directory changed just now.
 bool ReadListing(const std::string& dir, Listing& kept) {
   kept.dir = dir;
   kept.entries.clear();
@@ -101,7 +106,7 @@ bool ReadListing(const std::string& dir, Listing& kept) {
     return false;
   }
   ++directoryPasses;
-  if (NowSeconds() - kept.stamp.seconds <= timeGrainSeconds) kept.stamp.known = false;
+  if (ChangedJustNow(kept.stamp)) kept.stamp.known = false;
   return true;
 }
 
@@ -118,16 +123,14 @@ Listing* ListingOf(const std::string& dir, const DirectoryStamp& now) {
   return ReadListing(dir, *listing) ? listing : nullptr;
 }
 
-// The kind of the entry at start, looked at once if the listing did not say.
+// The kind of the entry at start, looked at once if the listing did not say;
+// an entry gone since the pass counts as some other kind.
 EntryKind Resolve(Listing& kept, uint32_t start) {
   char& kind = kept.entries[start];
   if (kind == kindUnknown) {
-    struct stat st;
-    std::string path = Join(kept.dir, &kept.entries[start + 1]);
-    kind = stat(path.c_str(), &st) != 0 ? kindOther
-           : S_ISREG(st.st_mode)        ? kindFile
-           : S_ISDIR(st.st_mode)        ? kindDirectory
-                                        : kindOther;
+    EntryKind looked = kindOther;
+    LookAtEntry(Join(kept.dir, &kept.entries[start + 1]), looked);
+    kind = looked;
   }
   return static_cast<EntryKind>(kind);
 }
@@ -202,7 +205,7 @@ bool MatchBySpelling(const std::string& dir, const std::string& component, Entry
 }
 
 // The answers found spelling by spelling, kept as a listing is: for the
-// directory unchanged since, and not for one changed in the last two seconds.
+// directory unchanged since, and not for one changed just now.
 struct SpelledMatch {
   std::string dir, component;
   EntryKind wantedKind;
@@ -225,7 +228,7 @@ const SpelledMatch* KeptSpelledMatch(const std::string& dir, const std::string& 
 }
 
 void KeepSpelledMatch(SpelledMatch match) {
-  if (!match.stamp.known || NowSeconds() - match.stamp.seconds <= timeGrainSeconds) return;
+  if (!match.stamp.known || ChangedJustNow(match.stamp)) return;
   if (spelledMatches == nullptr) spelledMatches = new std::vector<SpelledMatch>;
   spelledMatches->push_back(std::move(match));
 }
