@@ -228,7 +228,7 @@ const SpelledMatch* KeptSpelledMatch(const std::string& dir, const std::string& 
 }
 
 void KeepSpelledMatch(SpelledMatch match) {
-  if (!match.stamp.known || ChangedJustNow(match.stamp)) return;
+  if (ChangedJustNow(match.stamp)) return;  // the stamp is known: it was taken to get here
   if (spelledMatches == nullptr) spelledMatches = new std::vector<SpelledMatch>;
   spelledMatches->push_back(std::move(match));
 }
