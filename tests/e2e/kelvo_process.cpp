@@ -24,8 +24,6 @@ extern char** environ;
 
 namespace e2e {
 
-namespace {
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
@@ -33,7 +31,6 @@ std::string ReadWholeFile(const std::string& path) {
   return all.str();
 }
 
-// The test's environment without its KELVO_ settings, then the run's own.
 std::vector<std::string> KelvoEnvironment(const Environment& environment) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -42,6 +39,8 @@ std::vector<std::string> KelvoEnvironment(const Environment& environment) {
   for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
   return entries;
 }
+
+namespace {
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -38,6 +38,11 @@ class NodeTest : public ::testing::Test {
 NodeFiles ReadNodeDirectory(const std::string& directory);
 // A file of the bundled sample node, examples/node/.
 std::string SampleNodeFile(const std::string& name);
+// Every byte of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// The test's environment without its KELVO_ settings, then environment's
+// entries: what a started program gets, as NAME=value.
+std::vector<std::string> KelvoEnvironment(const Environment& environment);
 
 // The kelvo binary to run with environment: the one linked against the
 // dynamic C library when environment preloads a library (libfaketime), which

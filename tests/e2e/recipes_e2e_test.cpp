@@ -28,18 +28,12 @@ namespace fs = std::filesystem;
 using e2e::BoardDoor;
 using e2e::BoardStart;
 using e2e::DoorStdio;
+using e2e::ReadWholeFile;
 
 const std::string source = KELVO_SOURCE_DIR;
 // The door's last bytes to a caller: the line end after the key, the colour
 // it leaves.
 constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Replaces every "from" with "to", in the order given.
 std::string Filled(std::string text,
@@ -76,7 +70,7 @@ class Recipes : public ::testing::Test {
 
   // The door entry as the recipe gives it, with the install paths under root.
   std::string Entry(const std::string& entry) {
-    EXPECT_NE(Read(source + "/docs/bbs-integration.md").find(entry), std::string::npos)
+    EXPECT_NE(ReadWholeFile(source + "/docs/bbs-integration.md").find(entry), std::string::npos)
         << "docs/bbs-integration.md does not give: " << entry;
     return Filled(entry, {{"/usr/local/bin/", root + "/usr/local/bin/"},
                           {"/var/lib/kelvo/", root + "/var/lib/kelvo/"}});
@@ -106,10 +100,10 @@ class Recipes : public ::testing::Test {
     EXPECT_EQ(end.exitCode, 0) << door.errors;
     std::string node = root + "/var/lib/kelvo/node1/";
     EXPECT_TRUE(fs::is_symlink(node + "DOOR.SYS"));
-    std::string sfDoors = Read(node + "SFDoors.Dat");
+    std::string sfDoors = ReadWholeFile(node + "SFDoors.Dat");
     EXPECT_NE(sfDoors.find("\r\n" + name + "\r\n"), std::string::npos) << sfDoors;
     EXPECT_EQ(sfDoors.find(password), std::string::npos);
-    EXPECT_EQ(Read(node + "kelvo-node.log"), "");
+    EXPECT_EQ(ReadWholeFile(node + "kelvo-node.log"), "");
     EXPECT_FALSE(fs::exists(node + "KELVOERR.LOG"));
   }
 
@@ -273,7 +267,7 @@ TEST_F(Recipes, EnigmaOldDoor32WithNoHandle) {
   e2e::ProcessEnd end = door.WaitForEnd();
   EXPECT_EQ(end.exitCode, 6);
   EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
-  std::string log = Read(root + "/var/lib/kelvo/node1/kelvo-node.log");
+  std::string log = ReadWholeFile(root + "/var/lib/kelvo/node1/kelvo-node.log");
   EXPECT_NE(log.find(Entry("KELVO_COM1=door32: /var/lib/kelvo/node1/DOOR32.SYS line 2: -1 is no "
                            "descriptor, and line 1 says 2 (a telnet socket)")),
             std::string::npos)
@@ -322,7 +316,7 @@ TEST_F(Recipes, TheWrapperLinksDoor32SysForEachFormOfLine) {
     ASSERT_TRUE(door.Start(start));
     EXPECT_EQ(door.WaitForEnd().exitCode, c.exitCode);
     EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
-    std::string log = Read(node + "/kelvo-node.log");
+    std::string log = ReadWholeFile(node + "/kelvo-node.log");
     std::string logged =
         "KELVO_COM1=" + line + ": " + Filled(c.logged, {{"NODE", node}, {"DROP", drop}});
     EXPECT_NE(log.find(logged), std::string::npos) << log;
@@ -527,7 +521,8 @@ TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
   e2e::ProcessEnd end = door.WaitForEnd();
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.caller, "");
-  EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"),
+            std::string::npos);
 }
 
 // A node directory the wrapper cannot use leaves a trace where the board
@@ -580,8 +575,8 @@ TEST_F(Recipes, TheWrappersLogIsRotated) {
     ASSERT_TRUE(door.Start(start));
     EXPECT_EQ(door.WaitForEnd().exitCode, 0);
   }
-  EXPECT_EQ(Read(node + "kelvo-node.log.1"), old);
-  std::string log = Read(node + "kelvo-node.log");
+  EXPECT_EQ(ReadWholeFile(node + "kelvo-node.log.1"), old);
+  std::string log = ReadWholeFile(node + "kelvo-node.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one line a call
 }
 

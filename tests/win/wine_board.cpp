@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,8 +14,6 @@
 #include <sstream>
 #include <vector>
 
-extern char** environ;
-
 namespace e2e {
 
 namespace {
@@ -25,19 +22,8 @@ namespace {
 // from the board to the door.
 constexpr char runMark[] = "kelvo_wine_run=";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> BoardEnvironment(const Environment& environment, const std::string& run) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (strncmp(*entry, "KELVO_", 6) != 0) entries.emplace_back(*entry);
-  }
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<std::string> entries = KelvoEnvironment(environment);
   entries.push_back(runMark + run);
   return entries;
 }
@@ -130,8 +116,8 @@ WineProgram StartUnderWine(const std::string& program, const std::vector<std::st
 WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit) {
   WineRun run;
   run.end = e2e::WaitForEnd(started.process, std::chrono::steady_clock::now() + limit);
-  run.output = ReadWhole(started.files + "/output");
-  run.errors = ReadWhole(started.files + "/errors");
+  run.output = ReadWholeFile(started.files + "/output");
+  run.errors = ReadWholeFile(started.files + "/errors");
   RemoveNodeDirectory(started.files);
   return run;
 }
@@ -202,7 +188,7 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
   close(port[0]);
   callerFd = listening > 0 ? ConnectLoopback(listening) : -1;
   if (callerFd < 0) {
-    ADD_FAILURE() << "the board gave no port to call: " << ReadWhole(run + "/board-errors");
+    ADD_FAILURE() << "the board gave no port to call: " << ReadWholeFile(run + "/board-errors");
     return false;
   }
   return true;
@@ -261,15 +247,15 @@ long WineCall::DoorCpuTicks() const {
   std::string mark = runMark + run;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string dir = entry.path().string();
-    std::string command = ReadWhole(dir + "/cmdline");
+    std::string command = ReadWholeFile(dir + "/cmdline");
     if (command.find("kelvo.exe") == std::string::npos ||
         command.find("kelvo-test-board") != std::string::npos) {
       continue;
     }
-    std::string environment = ReadWhole(dir + "/environ");
+    std::string environment = ReadWholeFile(dir + "/environ");
     if (environment.find(mark + '\0') == std::string::npos) continue;
     // Fields 14 and 15 of stat, after the command's parenthesis.
-    std::string stat = ReadWhole(dir + "/stat");
+    std::string stat = ReadWholeFile(dir + "/stat");
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
     long user = 0, system = 0;
@@ -305,9 +291,9 @@ ProcessEnd WineCall::WaitForEnd(std::chrono::seconds limit) {
   }
   ProcessEnd end = e2e::WaitForEnd(board, deadline);
   board.pid = -1;
-  console = ReadWhole(run + "/console");
-  errors = ReadWhole(run + "/errors");
-  boardErrors = ReadWhole(run + "/board-errors");
+  console = ReadWholeFile(run + "/console");
+  errors = ReadWholeFile(run + "/errors");
+  boardErrors = ReadWholeFile(run + "/board-errors");
   return end;
 }
 
