@@ -40,6 +40,12 @@ std::vector<std::string> KelvoEnvironment(const Environment& environment) {
   return entries;
 }
 
+bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 && poll(fds, count, static_cast<int>(left.count())) > 0;
+}
+
 namespace {
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {

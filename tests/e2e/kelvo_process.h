@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -21,6 +22,10 @@ using NodeFiles = std::map<std::string, std::string>;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::chrono::seconds defaultRunLimit{30};
+
+// poll() on fds for what is left until deadline: true when one is ready;
+// false on a timeout or an error, and at once when the deadline has passed.
+bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline);
 
 // A fresh temporary node directory holding files.
 std::string MakeNodeDirectory(const NodeFiles& files);

@@ -422,10 +422,8 @@ std::string ReadWithin(int fd, size_t count) {
   std::string got;
   auto deadline = std::chrono::steady_clock::now() + e2e::defaultRunLimit;
   while (got.size() < count) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) break;
+    if (!e2e::PollBefore(&ready, 1, deadline)) break;
     char buffer[64];
     ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
     if (n <= 0) break;

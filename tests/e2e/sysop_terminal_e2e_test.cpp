@@ -174,10 +174,8 @@ int StatusWritten(int watch, const std::string& path) {
   for (;;) {
     std::string text = e2e::ReadNodeDirectory(path.substr(0, path.rfind('/')))["status"];
     if (!text.empty()) return std::stoi(text);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready = {watch, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
+    if (!e2e::PollBefore(&ready, 1, deadline)) return -1;
     char events[4096];
     while (read(watch, events, sizeof events) > 0) {
     }

@@ -32,10 +32,8 @@ std::vector<std::string> BoardEnvironment(const Environment& environment, const 
 int ReadPort(int fd, std::chrono::steady_clock::time_point deadline) {
   std::string line;
   while (line.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd readable = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return -1;
+    if (!PollBefore(&readable, 1, deadline)) return -1;
     char buffer[64];
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) return -1;
@@ -196,10 +194,8 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
 
 bool WineCall::PumpOnce(std::chrono::steady_clock::time_point deadline) {
   if (lineEnded) return false;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
   struct pollfd readable = {callerFd, POLLIN, 0};
-  if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return true;
+  if (!PollBefore(&readable, 1, deadline)) return true;
   char buffer[4096];
   ssize_t got = read(callerFd, buffer, sizeof buffer);
   if (got <= 0) {
@@ -272,10 +268,8 @@ long WineCall::DoorCpuTicks() const {
 // until the board has ended, and what is left after.
 void WineCall::PumpUntilBoardEnds(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready[2] = {{callerFd, POLLIN, 0}, {board.pidFd, POLLIN, 0}};
-    if (left.count() <= 0 || poll(ready, 2, static_cast<int>(left.count())) <= 0) return;
+    if (!PollBefore(ready, 2, deadline)) return;
     if (ready[1].revents != 0) break;
     if (!PumpOnce(deadline)) return;
   }
