@@ -31,9 +31,7 @@ using e2e::DoorStdio;
 using e2e::ReadWholeFile;
 
 const std::string source = KELVO_SOURCE_DIR;
-// The door's last bytes to a caller: the line end after the key, the colour
-// it leaves.
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+using e2e::closing;
 
 // Replaces every "from" with "to", in the order given.
 std::string Filled(std::string text,

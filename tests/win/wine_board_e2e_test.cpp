@@ -16,9 +16,8 @@ namespace {
 
 using e2e::WineCall;
 
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
+using e2e::closing;
 
 const e2e::Environment door32 = {{"KELVO_COM1", "door32"}};
 
