@@ -134,16 +134,14 @@ std::string KelvoProgram(const Environment& environment) {
   return KELVO_BINARY;
 }
 
-StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd, const std::vector<std::string>& arguments,
-                        bool inputIsControllingTerminal) {
+StartedKelvo StartProgram(std::string program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::vector<std::string> entries,
+                          int inputFd, int outputFd, int errorFd, bool inputIsControllingTerminal) {
   // Everything the child needs is built before fork: it only calls
   // async-signal-safe functions.
-  std::vector<std::string> entries = KelvoEnvironment(environment);
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = KelvoProgram(environment);
   std::vector<std::string> words = arguments;
   std::vector<char*> argv = {program.data()};
   for (std::string& word : words) argv.push_back(word.data());
@@ -176,6 +174,14 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   kelvo.pidFd = static_cast<int>(syscall(SYS_pidfd_open, kelvo.pid, 0));
   if (kelvo.pidFd < 0) ADD_FAILURE() << "pidfd_open: " << strerror(errno);
   return kelvo;
+}
+
+StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments,
+                        bool inputIsControllingTerminal) {
+  return StartProgram(KelvoProgram(environment), arguments, directory,
+                      KelvoEnvironment(environment), inputFd, outputFd, errorFd,
+                      inputIsControllingTerminal);
 }
 
 std::vector<int> NumbersKelvoOpensAs(int count) {

@@ -73,6 +73,12 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
                         int outputFd, int errorFd, const std::vector<std::string>& arguments = {},
                         bool inputIsControllingTerminal = false);
 
+// The same for any program, its environment entries (NAME=value) given whole.
+StartedKelvo StartProgram(std::string program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::vector<std::string> entries,
+                          int inputFd, int outputFd, int errorFd,
+                          bool inputIsControllingTerminal = false);
+
 // The descriptor numbers kelvo's own opens take, lowest first: those the
 // test passes it none of (only a descriptor without close-on-exec is passed).
 std::vector<int> NumbersKelvoOpensAs(int count);

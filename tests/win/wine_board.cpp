@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,27 +59,14 @@ int ConnectLoopback(int port) {
 // (a descriptor) and standard error to the file errors.
 StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::string& directory,
                        std::vector<std::string> entries, int output, const std::string& errors) {
-  StartedKelvo started;
-  std::vector<std::string> argv = {KELVO_WINE};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  started.pid = fork();
-  if (started.pid == 0) {
-    setsid();
-    int input = open("/dev/null", O_RDONLY);
-    int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
-    std::vector<char*> args, envp;
-    for (std::string& argument : argv) args.push_back(argument.data());
-    args.push_back(nullptr);
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    execve(KELVO_WINE, args.data(), envp.data());
-    _exit(127);
+  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (input < 0 || errorFd < 0) ADD_FAILURE() << "cannot open /dev/null or " << errors;
+  StartedKelvo started =
+      StartProgram(KELVO_WINE, arguments, directory, std::move(entries), input, output, errorFd);
+  for (int fd : {input, errorFd}) {
+    if (fd >= 0) close(fd);
   }
-  started.pidFd = static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0));
   return started;
 }
 
