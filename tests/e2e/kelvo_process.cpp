@@ -46,13 +46,13 @@ bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::tim
   return left.count() > 0 && poll(fds, count, static_cast<int>(left.count())) > 0;
 }
 
-namespace {
-
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
+
+namespace {
 
 // Appends what fd has to text; false at its end.
 bool TakeBytes(int fd, std::string& text) {

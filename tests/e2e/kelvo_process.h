@@ -23,6 +23,8 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::chrono::seconds defaultRunLimit{30};
 
+// What is left until deadline, in milliseconds for poll(); 0 once it has passed.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
 // poll() on fds for what is left until deadline: true when one is ready;
 // false on a timeout or an error, and at once when the deadline has passed.
 bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline);
