@@ -20,7 +20,7 @@ namespace {
 
 using e2e::RemoteSession;
 
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+using e2e::closing;
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

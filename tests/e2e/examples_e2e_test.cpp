@@ -33,13 +33,6 @@ std::string LineOf(const std::string& text, int number) {
   return line;
 }
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 std::vector<fs::path> SampleNodeDirectories() {
   std::vector<fs::path> nodes;
   for (const auto& entry : fs::directory_iterator(examples)) {
@@ -58,7 +51,7 @@ TEST_F(SampleNodes, EachShowsItsScreenAndEndsOnOneKey) {
     SCOPED_TRACE(sample.filename().string());
     e2e::NodeFiles files;
     for (const auto& entry : fs::directory_iterator(sample)) {
-      files[entry.path().filename().string()] = Contents(entry.path());
+      files[entry.path().filename().string()] = e2e::ReadWholeFile(entry.path());
     }
     std::string count = LineOf(files["DOOR.SYS"], 16);
     bool local = LineOf(files["SFDoors.Dat"], 6) == "0";

@@ -19,8 +19,7 @@ namespace {
 
 using e2e::RemoteSession;
 
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
 
 // Reads from fd until it has given count bytes in all, its end, or the limit.
 std::string ReadBytes(int fd, size_t count, std::chrono::seconds limit) {

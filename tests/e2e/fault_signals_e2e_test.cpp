@@ -29,8 +29,7 @@ namespace {
 
 using e2e::RemoteSession;
 
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
 
 enum Phase : uint8_t { phaseSetup, phaseDrawing, phaseWaiting };
 

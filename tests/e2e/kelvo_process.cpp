@@ -24,8 +24,6 @@ extern char** environ;
 
 namespace e2e {
 
-namespace {
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
@@ -33,7 +31,6 @@ std::string ReadWholeFile(const std::string& path) {
   return all.str();
 }
 
-// The test's environment without its KELVO_ settings, then the run's own.
 std::vector<std::string> KelvoEnvironment(const Environment& environment) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -43,11 +40,19 @@ std::vector<std::string> KelvoEnvironment(const Environment& environment) {
   return entries;
 }
 
+bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 && poll(fds, count, static_cast<int>(left.count())) > 0;
+}
+
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
+
+namespace {
 
 // Appends what fd has to text; false at its end.
 bool TakeBytes(int fd, std::string& text) {
@@ -129,16 +134,14 @@ std::string KelvoProgram(const Environment& environment) {
   return KELVO_BINARY;
 }
 
-StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
-                        int outputFd, int errorFd, const std::vector<std::string>& arguments,
-                        bool inputIsControllingTerminal) {
+StartedKelvo StartProgram(std::string program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::vector<std::string> entries,
+                          int inputFd, int outputFd, int errorFd, bool inputIsControllingTerminal) {
   // Everything the child needs is built before fork: it only calls
   // async-signal-safe functions.
-  std::vector<std::string> entries = KelvoEnvironment(environment);
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = KelvoProgram(environment);
   std::vector<std::string> words = arguments;
   std::vector<char*> argv = {program.data()};
   for (std::string& word : words) argv.push_back(word.data());
@@ -171,6 +174,14 @@ StartedKelvo StartKelvo(const std::string& directory, const Environment& environ
   kelvo.pidFd = static_cast<int>(syscall(SYS_pidfd_open, kelvo.pid, 0));
   if (kelvo.pidFd < 0) ADD_FAILURE() << "pidfd_open: " << strerror(errno);
   return kelvo;
+}
+
+StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
+                        int outputFd, int errorFd, const std::vector<std::string>& arguments,
+                        bool inputIsControllingTerminal) {
+  return StartProgram(KelvoProgram(environment), arguments, directory,
+                      KelvoEnvironment(environment), inputFd, outputFd, errorFd,
+                      inputIsControllingTerminal);
 }
 
 std::vector<int> NumbersKelvoOpensAs(int count) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -22,6 +23,12 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::chrono::seconds defaultRunLimit{30};
 
+// What is left until deadline, in milliseconds for poll(); 0 once it has passed.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
+// poll() on fds for what is left until deadline: true when one is ready;
+// false on a timeout or an error, and at once when the deadline has passed.
+bool PollBefore(struct pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline);
+
 // A fresh temporary node directory holding files.
 std::string MakeNodeDirectory(const NodeFiles& files);
 void RemoveNodeDirectory(const std::string& directory);
@@ -38,6 +45,11 @@ class NodeTest : public ::testing::Test {
 NodeFiles ReadNodeDirectory(const std::string& directory);
 // A file of the bundled sample node, examples/node/.
 std::string SampleNodeFile(const std::string& name);
+// Every byte of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// The test's environment without its KELVO_ settings, then environment's
+// entries: what a started program gets, as NAME=value.
+std::vector<std::string> KelvoEnvironment(const Environment& environment);
 
 // The kelvo binary to run with environment: the one linked against the
 // dynamic C library when environment preloads a library (libfaketime), which
@@ -62,6 +74,12 @@ struct StartedKelvo {
 StartedKelvo StartKelvo(const std::string& directory, const Environment& environment, int inputFd,
                         int outputFd, int errorFd, const std::vector<std::string>& arguments = {},
                         bool inputIsControllingTerminal = false);
+
+// The same for any program, its environment entries (NAME=value) given whole.
+StartedKelvo StartProgram(std::string program, const std::vector<std::string>& arguments,
+                          const std::string& directory, std::vector<std::string> entries,
+                          int inputFd, int outputFd, int errorFd,
+                          bool inputIsControllingTerminal = false);
 
 // The descriptor numbers kelvo's own opens take, lowest first: those the
 // test passes it none of (only a descriptor without close-on-exec is passed).

@@ -22,12 +22,6 @@ namespace e2e {
 
 namespace {
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
 // The test's environment without its KELVO_ and locale settings, then the
 // run's own.
 std::vector<std::string> PtyEnvironment(const Environment& environment) {

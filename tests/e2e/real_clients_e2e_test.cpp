@@ -61,10 +61,8 @@ std::string ReadUntil(int fd, const std::string& text) {
   std::string got;
   auto deadline = std::chrono::steady_clock::now() + e2e::defaultRunLimit;
   while (got.find(text) == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd readable = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+    if (!e2e::PollBefore(&readable, 1, deadline)) break;
     char buffer[256];
     ssize_t count = recv(fd, buffer, sizeof buffer, 0);
     if (count <= 0) break;

@@ -28,18 +28,10 @@ namespace fs = std::filesystem;
 using e2e::BoardDoor;
 using e2e::BoardStart;
 using e2e::DoorStdio;
+using e2e::ReadWholeFile;
 
 const std::string source = KELVO_SOURCE_DIR;
-// The door's last bytes to a caller: the line end after the key, the colour
-// it leaves.
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::closing;
 
 // Replaces every "from" with "to", in the order given.
 std::string Filled(std::string text,
@@ -76,7 +68,7 @@ class Recipes : public ::testing::Test {
 
   // The door entry as the recipe gives it, with the install paths under root.
   std::string Entry(const std::string& entry) {
-    EXPECT_NE(Read(source + "/docs/bbs-integration.md").find(entry), std::string::npos)
+    EXPECT_NE(ReadWholeFile(source + "/docs/bbs-integration.md").find(entry), std::string::npos)
         << "docs/bbs-integration.md does not give: " << entry;
     return Filled(entry, {{"/usr/local/bin/", root + "/usr/local/bin/"},
                           {"/var/lib/kelvo/", root + "/var/lib/kelvo/"}});
@@ -106,10 +98,10 @@ class Recipes : public ::testing::Test {
     EXPECT_EQ(end.exitCode, 0) << door.errors;
     std::string node = root + "/var/lib/kelvo/node1/";
     EXPECT_TRUE(fs::is_symlink(node + "DOOR.SYS"));
-    std::string sfDoors = Read(node + "SFDoors.Dat");
+    std::string sfDoors = ReadWholeFile(node + "SFDoors.Dat");
     EXPECT_NE(sfDoors.find("\r\n" + name + "\r\n"), std::string::npos) << sfDoors;
     EXPECT_EQ(sfDoors.find(password), std::string::npos);
-    EXPECT_EQ(Read(node + "kelvo-node.log"), "");
+    EXPECT_EQ(ReadWholeFile(node + "kelvo-node.log"), "");
     EXPECT_FALSE(fs::exists(node + "KELVOERR.LOG"));
   }
 
@@ -273,7 +265,7 @@ TEST_F(Recipes, EnigmaOldDoor32WithNoHandle) {
   e2e::ProcessEnd end = door.WaitForEnd();
   EXPECT_EQ(end.exitCode, 6);
   EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
-  std::string log = Read(root + "/var/lib/kelvo/node1/kelvo-node.log");
+  std::string log = ReadWholeFile(root + "/var/lib/kelvo/node1/kelvo-node.log");
   EXPECT_NE(log.find(Entry("KELVO_COM1=door32: /var/lib/kelvo/node1/DOOR32.SYS line 2: -1 is no "
                            "descriptor, and line 1 says 2 (a telnet socket)")),
             std::string::npos)
@@ -322,7 +314,7 @@ TEST_F(Recipes, TheWrapperLinksDoor32SysForEachFormOfLine) {
     ASSERT_TRUE(door.Start(start));
     EXPECT_EQ(door.WaitForEnd().exitCode, c.exitCode);
     EXPECT_EQ(door.caller.find("\x1B["), std::string::npos) << "nothing drawn";
-    std::string log = Read(node + "/kelvo-node.log");
+    std::string log = ReadWholeFile(node + "/kelvo-node.log");
     std::string logged =
         "KELVO_COM1=" + line + ": " + Filled(c.logged, {{"NODE", node}, {"DROP", drop}});
     EXPECT_NE(log.find(logged), std::string::npos) << log;
@@ -428,10 +420,8 @@ std::string ReadWithin(int fd, size_t count) {
   std::string got;
   auto deadline = std::chrono::steady_clock::now() + e2e::defaultRunLimit;
   while (got.size() < count) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) break;
+    if (!e2e::PollBefore(&ready, 1, deadline)) break;
     char buffer[64];
     ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
     if (n <= 0) break;
@@ -527,7 +517,8 @@ TEST_F(Recipes, NoDropFileSendsTheCallerBack) {
   e2e::ProcessEnd end = door.WaitForEnd();
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.caller, "");
-  EXPECT_NE(Read(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(root + "/var/lib/kelvo/node1/kelvo-node.log").find("DOOR.SYS"),
+            std::string::npos);
 }
 
 // A node directory the wrapper cannot use leaves a trace where the board
@@ -580,8 +571,8 @@ TEST_F(Recipes, TheWrappersLogIsRotated) {
     ASSERT_TRUE(door.Start(start));
     EXPECT_EQ(door.WaitForEnd().exitCode, 0);
   }
-  EXPECT_EQ(Read(node + "kelvo-node.log.1"), old);
-  std::string log = Read(node + "kelvo-node.log");
+  EXPECT_EQ(ReadWholeFile(node + "kelvo-node.log.1"), old);
+  std::string log = ReadWholeFile(node + "kelvo-node.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one line a call
 }
 

@@ -55,11 +55,6 @@ std::string WithLine(const std::string& name, size_t number, const std::string& 
   return Joined(lines, lineEnd);
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
 }  // namespace
 
 std::string MakeRemoteNode(const std::string& count, const std::string& boardName) {

@@ -22,6 +22,13 @@ namespace e2e {
 inline const std::string minorCount = "500";
 inline const std::string majorCount = "1000";
 
+// The door's last bytes to a caller who pressed a key at the milestone
+// screen's prompt: the line end after the key, the colour it leaves.
+inline constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+// The screen a caller whose carrier dropped is sent before the door ends.
+inline constexpr char carrierDropped[] =
+    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+
 // The sample node with DOOR.SYS's log-on count set and SFDoors.Dat saying
 // the caller is remote (38400 bps) on COM1; boardName, when given, replaces
 // ZAKELVO.CFG's line 3.

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 using e2e::RemoteSession;
 
 constexpr char prompt[] = "Any key to continue. ";
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+using e2e::closing;
 constexpr char f9[] = "\x1B[20~";
 constexpr char telnetNop[] = "\xFF\xF1";
 

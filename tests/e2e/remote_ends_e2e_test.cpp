@@ -24,8 +24,7 @@ namespace {
 using e2e::RemoteSession;
 
 constexpr char prompt[] = "Any key to continue. ";
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
 
 class RemoteEnds : public e2e::NodeTest {};
 

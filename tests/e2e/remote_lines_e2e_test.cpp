@@ -25,7 +25,7 @@ namespace {
 
 using e2e::RemoteSession;
 
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
+using e2e::closing;
 // What the door sends a telnet: line's client when it opens the line, and
 // at the end where the client agreed.
 constexpr char willEchoAndSga[] = "\xFF\xFB\x01\xFF\xFB\x03";

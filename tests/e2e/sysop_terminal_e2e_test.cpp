@@ -57,6 +57,11 @@ constexpr char prompt[] = "Any key to continue.";
 constexpr std::chrono::seconds endBound{10};
 
 // Counts the lines of text that hold part.
+// The sample node, for a local session; or a remote caller's, on a milestone.
+std::string LocalOrRemoteNode(bool remote) {
+  return remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+}
+
 int LinesHolding(const std::string& text, const std::string& part) {
   int count = 0;
   for (const std::string& line : e2e::SplitLines(text, "\n"))
@@ -174,10 +179,8 @@ int StatusWritten(int watch, const std::string& path) {
   for (;;) {
     std::string text = e2e::ReadNodeDirectory(path.substr(0, path.rfind('/')))["status"];
     if (!text.empty()) return std::stoi(text);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready = {watch, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
+    if (!e2e::PollBefore(&ready, 1, deadline)) return -1;
     char events[4096];
     while (read(watch, events, sizeof events) > 0) {
     }
@@ -223,8 +226,7 @@ void ExpectTheLossTaken(e2e::RemoteSession& session, bool remote, const std::str
 TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "remote" : "local");
-    std::string node =
-        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    std::string node = LocalOrRemoteNode(remote);
     e2e::PtyPair keyboard = e2e::OpenPty(), caller;
     e2e::Environment environment = {{"KELVO_KEYBOARD", keyboard.slavePath}};
     if (remote) {
@@ -254,8 +256,7 @@ TEST(SysOpTerminal, ConsoleGoneBeforeTheScreenIsTheSameLoss) {
 TEST(SysOpTerminal, KeyboardTerminalGoneAloneIsTheSameLoss) {
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "remote" : "local");
-    std::string node =
-        remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    std::string node = LocalOrRemoteNode(remote);
     e2e::PtyPair keyboard = e2e::OpenPty(), caller;
     std::string fifo = node + "/console.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -299,8 +300,7 @@ TEST(SysOpTerminal, LostConsoleEndsALocalSessionAndLeavesACallGoingOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string node =
-        c.remote ? e2e::MakeRemoteNode(e2e::minorCount) : e2e::MakeNodeDirectory(e2e::SampleNode());
+    std::string node = LocalOrRemoteNode(c.remote);
     ConsoleReaderGone(node, c.kind, c.remote, c.boardHangsUp);
     e2e::RemoveNodeDirectory(node);
   }

@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <string.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -25,19 +21,8 @@ namespace {
 // from the board to the door.
 constexpr char runMark[] = "kelvo_wine_run=";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> BoardEnvironment(const Environment& environment, const std::string& run) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (strncmp(*entry, "KELVO_", 6) != 0) entries.emplace_back(*entry);
-  }
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<std::string> entries = KelvoEnvironment(environment);
   entries.push_back(runMark + run);
   return entries;
 }
@@ -46,10 +31,8 @@ std::vector<std::string> BoardEnvironment(const Environment& environment, const 
 int ReadPort(int fd, std::chrono::steady_clock::time_point deadline) {
   std::string line;
   while (line.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd readable = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return -1;
+    if (!PollBefore(&readable, 1, deadline)) return -1;
     char buffer[64];
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) return -1;
@@ -76,27 +59,14 @@ int ConnectLoopback(int port) {
 // (a descriptor) and standard error to the file errors.
 StartedKelvo StartWine(const std::vector<std::string>& arguments, const std::string& directory,
                        std::vector<std::string> entries, int output, const std::string& errors) {
-  StartedKelvo started;
-  std::vector<std::string> argv = {KELVO_WINE};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  started.pid = fork();
-  if (started.pid == 0) {
-    setsid();
-    int input = open("/dev/null", O_RDONLY);
-    int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
-    std::vector<char*> args, envp;
-    for (std::string& argument : argv) args.push_back(argument.data());
-    args.push_back(nullptr);
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    execve(KELVO_WINE, args.data(), envp.data());
-    _exit(127);
+  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (input < 0 || errorFd < 0) ADD_FAILURE() << "cannot open /dev/null or " << errors;
+  StartedKelvo started =
+      StartProgram(KELVO_WINE, arguments, directory, std::move(entries), input, output, errorFd);
+  for (int fd : {input, errorFd}) {
+    if (fd >= 0) close(fd);
   }
-  started.pidFd = static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0));
   return started;
 }
 
@@ -130,8 +100,8 @@ WineProgram StartUnderWine(const std::string& program, const std::vector<std::st
 WineRun WaitUnderWine(WineProgram& started, std::chrono::seconds limit) {
   WineRun run;
   run.end = e2e::WaitForEnd(started.process, std::chrono::steady_clock::now() + limit);
-  run.output = ReadWhole(started.files + "/output");
-  run.errors = ReadWhole(started.files + "/errors");
+  run.output = ReadWholeFile(started.files + "/output");
+  run.errors = ReadWholeFile(started.files + "/errors");
   RemoveNodeDirectory(started.files);
   return run;
 }
@@ -202,7 +172,7 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
   close(port[0]);
   callerFd = listening > 0 ? ConnectLoopback(listening) : -1;
   if (callerFd < 0) {
-    ADD_FAILURE() << "the board gave no port to call: " << ReadWhole(run + "/board-errors");
+    ADD_FAILURE() << "the board gave no port to call: " << ReadWholeFile(run + "/board-errors");
     return false;
   }
   return true;
@@ -210,10 +180,8 @@ bool WineCall::Start(const std::string& node, const Environment& environment, Ha
 
 bool WineCall::PumpOnce(std::chrono::steady_clock::time_point deadline) {
   if (lineEnded) return false;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
   struct pollfd readable = {callerFd, POLLIN, 0};
-  if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return true;
+  if (!PollBefore(&readable, 1, deadline)) return true;
   char buffer[4096];
   ssize_t got = read(callerFd, buffer, sizeof buffer);
   if (got <= 0) {
@@ -261,15 +229,15 @@ long WineCall::DoorCpuTicks() const {
   std::string mark = runMark + run;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string dir = entry.path().string();
-    std::string command = ReadWhole(dir + "/cmdline");
+    std::string command = ReadWholeFile(dir + "/cmdline");
     if (command.find("kelvo.exe") == std::string::npos ||
         command.find("kelvo-test-board") != std::string::npos) {
       continue;
     }
-    std::string environment = ReadWhole(dir + "/environ");
+    std::string environment = ReadWholeFile(dir + "/environ");
     if (environment.find(mark + '\0') == std::string::npos) continue;
     // Fields 14 and 15 of stat, after the command's parenthesis.
-    std::string stat = ReadWhole(dir + "/stat");
+    std::string stat = ReadWholeFile(dir + "/stat");
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
     long user = 0, system = 0;
@@ -286,10 +254,8 @@ long WineCall::DoorCpuTicks() const {
 // until the board has ended, and what is left after.
 void WineCall::PumpUntilBoardEnds(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
     struct pollfd ready[2] = {{callerFd, POLLIN, 0}, {board.pidFd, POLLIN, 0}};
-    if (left.count() <= 0 || poll(ready, 2, static_cast<int>(left.count())) <= 0) return;
+    if (!PollBefore(ready, 2, deadline)) return;
     if (ready[1].revents != 0) break;
     if (!PumpOnce(deadline)) return;
   }
@@ -305,9 +271,9 @@ ProcessEnd WineCall::WaitForEnd(std::chrono::seconds limit) {
   }
   ProcessEnd end = e2e::WaitForEnd(board, deadline);
   board.pid = -1;
-  console = ReadWhole(run + "/console");
-  errors = ReadWhole(run + "/errors");
-  boardErrors = ReadWhole(run + "/board-errors");
+  console = ReadWholeFile(run + "/console");
+  errors = ReadWholeFile(run + "/errors");
+  boardErrors = ReadWholeFile(run + "/board-errors");
   return end;
 }
 

@@ -7,8 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/remote_caller.h"
@@ -18,9 +16,8 @@ namespace {
 
 using e2e::WineCall;
 
-constexpr char closing[] = "Any key to continue. \r\n\x1B[00;36m";
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
+using e2e::closing;
 
 const e2e::Environment door32 = {{"KELVO_COM1", "door32"}};
 
@@ -156,8 +153,7 @@ TEST_F(WineBoard, StdioPipesAsOnLinux) {
   leaving.CallerHangsUp();
   end = leaving.WaitForEnd();
   EXPECT_EQ(end.exitCode, 0) << leaving.errors << leaving.boardErrors;
-  std::ifstream console(node + "/console.txt", std::ios::binary);
-  std::string shown((std::istreambuf_iterator<char>(console)), std::istreambuf_iterator<char>());
+  std::string shown = e2e::ReadWholeFile(node + "/console.txt");
   EXPECT_TRUE(shown.ends_with(carrierDropped)) << testing::PrintToString(shown);
 }
 
@@ -182,10 +178,7 @@ TEST_F(WineBoard, Door32KindZeroIsStandardIO) {
 // exits. (The 60-second end of a full transmitter is the driver's, the same
 // as on Linux: RemoteTimeouts.CallerWhoStopsReadingStallsTheTransmitter.)
 TEST_F(WineBoard, StdioBoardThatStopsReadingStallsTheTransmitter) {
-  auto console = [this] {
-    std::ifstream file(node + "/console.txt", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  };
+  auto console = [this] { return e2e::ReadWholeFile(node + "/console.txt"); };
   WineCall call;
   ASSERT_TRUE(call.Start(node, {{"KELVO_COM1", "stdio"}, {"KELVO_CONSOLE", "console.txt"}},
                          e2e::stdioUnread));

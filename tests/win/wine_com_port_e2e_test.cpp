@@ -21,8 +21,7 @@ using e2e::WineCall;
 // Each test its own COM port: ctest runs them side by side in one prefix.
 // (COM7 is WineBoard.CallWithoutAMilestone's, COM10 WineCheck's.)
 enum TestPort : int { screenPort = 5, refusalPort, waitingPort = 8, hangUpPort };
-constexpr char carrierDropped[] =
-    "\x1B[2JProgram timeout.  Carrier Dropped.\r\nReturning control to BBS.\r\n";
+using e2e::carrierDropped;
 
 class WineComPort : public e2e::NodeTest {
  protected:
