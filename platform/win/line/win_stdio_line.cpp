@@ -11,8 +11,6 @@
 
 #include <cstring>
 
-#include "platform/win/console/win_console.h"
-
 namespace {
 
 constexpr size_t handOverBytes = 512;
@@ -78,13 +76,25 @@ DWORD WINAPI ReadStandardInput(void*) {
   }
 }
 
+bool WriteWhole(const uint8_t* bytes, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    DWORD put = 0;
+    if (!WriteFile(writer.out, bytes + done, static_cast<DWORD>(count - done), &put, nullptr) ||
+        put == 0) {
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
 // Blocks in WriteFile for as long as the board's side is full; the door's
 // end does not wait for it past its bound, and the program's exit ends it.
 DWORD WINAPI WriteStandardOutput(void*) {
   for (;;) {
     WaitForSingleObject(writer.handed, INFINITE);
-    bool written = WinWriteAll(
-        writer.out, std::string_view(reinterpret_cast<const char*>(writer.bytes), writer.held));
+    bool written = WriteWhole(writer.bytes, writer.held);
     EnterCriticalSection(&lock);
     writer.writing = false;
     writer.failed = !written;
